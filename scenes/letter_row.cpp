@@ -1,0 +1,4 @@
+#include "scenes/scenes.h"
+
+// Not built yet: its window draws nothing.
+void DrawLetterRow() {}
