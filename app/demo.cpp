@@ -1,0 +1,1 @@
+// The spine: to be written.

@@ -1,0 +1,1 @@
+// The JPEG decoder: to be written.

@@ -1,0 +1,1 @@
+// The SDL2 port of the platform layer: to be written.
