@@ -1,0 +1,24 @@
+// jpeg_decoder.h -- the program's own baseline JPEG decoder (placeholder interface; the
+// decoder's file documents its scope and limits).
+#pragma once
+
+#include <cstdint>
+
+struct EmbeddedModule;
+
+// A decoded picture. Pixels holds PaddedWidth x PaddedHeight values red<<16 | green<<8 | blue
+// (bytes blue, green, red, 0 in memory), top row first; null when the decode gave no picture.
+struct JpegImage {
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t PaddedWidth;  // Width rounded up to a multiple of 16
+    uint32_t PaddedHeight; // Height rounded up to a multiple of 16
+    uint32_t* Pixels;
+};
+
+// Decodes the stream of `length` bytes at source into image. Reads never leave the stream.
+void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image);
+// Releases Pixels and zeroes the record.
+void FreeJpegImage(JpegImage* image);
+// Decodes the RCDATA item called name among the module's built-in data.
+void DecodeJpegResource(const EmbeddedModule* module, const char* name, JpegImage* image);
