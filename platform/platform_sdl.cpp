@@ -18,8 +18,9 @@
 //   all work. Creating it does not make it current (PlatformMakeCurrent does).
 // - A display-mode change is remembered and applied to the next fullscreen window through
 //   SDL's exclusive fullscreen (SDL_WINDOW_FULLSCREEN with that window's display mode); the
-//   restore takes the window out of it. Under Xvfb the change reports success and changes
-//   nothing.
+//   restore takes the window out of it. A display without a mode of exactly the asked size
+//   (Xvfb has only its screen's) refuses the change: the fullscreen window is then a
+//   borderless window of the chosen size at the screen's top-left corner.
 // - The message queue is our own FIFO: SDL events of our windows are turned into messages
 //   and appended on every poll, posted messages (tests, WM_QUIT) are appended when posted,
 //   and one message leaves per PlatformPeekMessage call.
@@ -327,13 +328,22 @@ bool PlatformUnregisterClass(const char* className, ModuleHandle)
 bool PlatformChangeDisplayMode(int width, int height, int bits)
 {
     if (!StartVideo()) return false;
-    SDL_DisplayMode want = {};
-    want.format = bits <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-    want.w = width;
-    want.h = height;
-    if (!SDL_GetClosestDisplayMode(0, &want, &Requested_Mode)) return false;
-    Mode_Requested = true;
-    return true;
+    // Only a mode of exactly that size will do: a larger one would put the picture (drawn
+    // from the bottom-left corner at the chosen size) off where the screen starts. Without
+    // one the display keeps its mode and the window covers the screen's top-left part.
+    // A matching depth is preferred; any depth of that size is taken otherwise.
+    bool found = false;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; i++) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != width || m.h != height) continue;
+        bool depthMatches = int(SDL_BYTESPERPIXEL(m.format)) * 8 == bits;
+        if (!found || depthMatches) Requested_Mode = m;
+        found = true;
+        if (depthMatches) break;
+    }
+    Mode_Requested = found;
+    return found;
 }
 
 bool PlatformRestoreDisplayMode()
@@ -383,10 +393,7 @@ WindowHandle PlatformCreateWindow(const char* className, const char* title, int 
     if (exclusive) {
         // The mode asked for is the window's fullscreen mode; it is switched to when the
         // window is shown. The result is not looked at: a refused mode leaves the desktop.
-        SDL_DisplayMode mode = Requested_Mode;
-        mode.w = width;
-        mode.h = height;
-        SDL_SetWindowDisplayMode(sdl, &mode);
+        SDL_SetWindowDisplayMode(sdl, &Requested_Mode);
         SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
     }
     PlatformWindow* w = new PlatformWindow{sdl, wc->Proc, fullscreen, PlatformDevice{nullptr, 0}};
