@@ -203,6 +203,9 @@ void APIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out) 
     *out = p;
 }
 void APIENTRY TessError(GLenum) {}
+// With an edge-flag callback the tessellator hands out separate triangles only, no fans or
+// strips; the flags themselves are of no use for filled faces.
+void APIENTRY TessEdgeFlag(GLboolean) {}
 
 // One face of the glyph at depth z, its triangles facing +z (front) or -z (back).
 void EmitFace(GLUtesselator* tess, const FlatOutline& outline, double z, bool front) {
@@ -304,6 +307,7 @@ bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count
     gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<void(APIENTRY*)()>(TessEnd));
     gluTessCallback(tess, GLU_TESS_COMBINE, reinterpret_cast<void(APIENTRY*)()>(TessCombine));
     gluTessCallback(tess, GLU_TESS_ERROR, reinterpret_cast<void(APIENTRY*)()>(TessError));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG, reinterpret_cast<void(APIENTRY*)()>(TessEdgeFlag));
 
     const double scale = 1.0 / face->units_per_EM;
     const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
