@@ -21,11 +21,12 @@ constexpr uint32_t Beat_Window = 20;  // ms: a beat lasts 0..20 of each period
 constexpr uint32_t Flicker_Length = 300; // ms of the icon flicker
 constexpr uint32_t Icon_Time = 37;       // ms per icon
 constexpr int Icon_Count = 8;
-// Depth of the fade quad. At 0.1, the near plane, the quad's clip-space z lands on -w give or
-// take a rounding step, and whether the rasteriser keeps it is a coin toss (llvmpipe's
-// single-precision transform drops it for some viewports). 0.1001 is still nearer than
-// anything the scenes draw and leaves a margin of 1e-3 in window depth; the 2x2 quad covers
-// the 45-degree view there (about 0.083 high) as it does at 0.1.
+// Depth of the fade quad. At 0.1, the near plane, the quad's clip-space z lies about 3e-9
+// inside -w, less than one single-precision rounding step of the transform (about 7e-9 at
+// that size), so whether a driver keeps or clips it depends on its arithmetic (llvmpipe
+// happens to keep it). 0.1001 is nearer than anything the scenes draw, leaves a margin of
+// 1e-3 in window depth, and the 2x2 quad covers the 45-degree view there (about 0.083 high)
+// as it does at 0.1.
 constexpr float Fade_Depth = -0.1001f;
 } // namespace
 
