@@ -452,9 +452,11 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
     }
 }
 
-// Once the window is on screen, make it the keyboard's target.
+// Once the window is on screen, make it the keyboard's target, and let the focused control
+// show its focus from the start (GTK hides it until a key is used): Enter and Space act on it.
 gboolean OnMapped(GtkWidget* window, GdkEvent*, gpointer)
 {
+    gtk_window_set_focus_visible(GTK_WINDOW(window), TRUE);
     gtk_window_present_with_time(GTK_WINDOW(window), GDK_CURRENT_TIME);
     return FALSE;
 }
@@ -523,6 +525,25 @@ GtkWidget* MakeWidget(PlatformDialog* dialog, size_t index, GtkRadioButton*& gro
     return nullptr;
 }
 
+// A text that the stand-in face makes wider than its rectangle (punctuation is relatively
+// wider in it than in the template's face) is scaled down just enough to keep to it, so it
+// does not run into the box around it. Measured once the label sits in the styled window.
+void FitText(GtkWidget* label, int width)
+{
+    int natural = 0;
+    PangoLayout* layout =
+        gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+    pango_layout_get_pixel_size(layout, &natural, nullptr);
+    g_object_unref(layout);
+    if (natural <= width || natural <= 0)
+        return;
+    double scale = std::max(0.75, double(width) / natural);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_scale_new(scale));
+    gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    pango_attr_list_unref(attributes);
+}
+
 void BuildWindow(PlatformDialog* dialog)
 {
     DialogTemplate& t = dialog->Template;
@@ -574,6 +595,8 @@ void BuildWindow(PlatformDialog* dialog)
                                   GConnectFlags(0));
         }
         gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
+        if (c.Kind == LeftText)
+            FitText(widget, w);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), dialog);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), dialog);
