@@ -1,0 +1,1 @@
+// cone_tunnel_test.cpp

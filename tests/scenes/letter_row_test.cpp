@@ -1,0 +1,1 @@
+// letter_row_test.cpp
