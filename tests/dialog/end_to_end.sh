@@ -36,18 +36,18 @@ geometry() {
                              /Width:/ {w=$2} /Height:/ {h=$2} END {print w, h, x, y}'
 }
 
-# Waits up to $1 seconds for the program to end; prints its exit code (or "running").
+# Waits up to $1 seconds for the program to end; sets code to its exit code (or "running").
 wait_exit() {
+    code=running
     for _ in $(seq $(($1 * 20))); do
         if ! kill -0 "$pid" 2> /dev/null; then
             wait "$pid"
-            echo $?
+            code=$?
             pid=
             return
         fi
         sleep 0.05
     done
-    echo running
 }
 
 # Clicks at a point given in the dialog's units (relative to its client area's corner).
@@ -92,8 +92,11 @@ demo=$(find_window "Tidal Hum" 30)
     fail "the dialog is still on screen with the demo"
 read -r ww wh _ _ <<< "$(geometry "$demo")"
 [ "$ww" -eq 800 ] && [ "$wh" -eq 600 ] || fail "demo window is ${ww}x${wh}, not 800x600"
-xdotool windowfocus --sync "$demo" key Escape
-code=$(wait_exit 15)
+# Escape is looked at after each presented frame: hold it down until the program has ended
+# (start-up may still be loading pictures when the window appears).
+xdotool windowfocus --sync "$demo" keydown Escape
+wait_exit 20
+xdotool keyup Escape
 [ "$code" = 0 ] || fail "Escape in the demo: exit $code, not 0"
 echo "run 1: dialog ${dw}x${dh} at $dx,$dy; demo ${ww}x${wh}; exit 0"
 
@@ -103,7 +106,7 @@ pid=$!
 dialog=$(find_window "Tidal Hum Setup" 10)
 [ -n "$dialog" ] || fail "the setup dialog did not appear (run 2)"
 xdotool key Escape
-code=$(wait_exit 10)
+wait_exit 10
 [ "$code" = 0 ] || fail "Escape in the dialog: exit $code, not 0"
 [ -z "$(xdotool search --name '^Tidal Hum$')" ] || fail "a demo window exists after Escape"
 [ ! -s out.txt ] || fail "unexpected output after Escape in the dialog"
@@ -112,7 +115,7 @@ echo "run 2: Escape in the dialog; exit 0, no demo window"
 # --- Run 3: no display ------------------------------------------------------------------------
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" > out.txt 2>&1 &
 pid=$!
-code=$(wait_exit 10)
+wait_exit 10
 [ "$code" = 0 ] || fail "without a display: exit $code, not 0"
 [ -s out.txt ] || fail "without a display: nothing said on standard error"
 echo "run 3: no display; exit 0: $(head -1 out.txt)"
