@@ -4,13 +4,13 @@
 # with exit code 0; Escape in the dialog ends it with exit code 0 before any demo window;
 # without a display it says so and ends with exit code 0.
 #
-# Usage: end_to_end.sh path/to/tidal-hum. Needs DISPLAY (Xvfb in CI), xdotool, xwininfo and
-# ImageMagick's import/convert; exits 77 (skipped) without them.
+# Usage: end_to_end.sh path/to/tidal-hum. Needs DISPLAY (Xvfb in CI), xdotool, xwininfo,
+# xprop and ImageMagick's import/convert; exits 77 (skipped) without them.
 set -u
 
 program=$(realpath "$1")
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
-for tool in xdotool xwininfo import convert; do
+for tool in xdotool xwininfo xprop import convert; do
     command -v $tool > /dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 
@@ -74,6 +74,11 @@ by=$(((dh * 8 + 50) / 100))
 [ $((2 * dx + dw - sw)) -ge -2 ] && [ $((2 * dx + dw - sw)) -le 2 ] &&
     [ $((2 * dy + dh - sh)) -ge -2 ] && [ $((2 * dy + dh - sh)) -le 2 ] ||
     fail "dialog at $dx,$dy is not centred on the ${sw}x${sh} screen"
+# Not resizable (minimum and maximum size are its size), a modal dialog to the window manager.
+hints=$(xprop -id "$dialog" WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE _NET_WM_STATE)
+grep -q "minimum size: $dw by $dh" <<< "$hints" && grep -q "maximum size: $dw by $dh" <<< "$hints" &&
+    grep -q "_NET_WM_WINDOW_TYPE_DIALOG" <<< "$hints" && grep -q "_NET_WM_STATE_MODAL" <<< "$hints" ||
+    fail "dialog window hints: $hints"
 # Its texts: dark pixels in the boxes of the two group boxes' titles, the about panel and
 # the two buttons (rectangles in dialog units), on the light dialog.
 import -window "$dialog" dialog.png || fail "no screenshot of the dialog"
