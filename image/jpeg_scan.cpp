@@ -21,6 +21,9 @@
 #include "image/decoder_state.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void BuildHuffmanSearch(int id, int isAc)
 {
@@ -281,13 +284,37 @@ ColourTables MakeColourTables()
 
 const ColourTables Colour = MakeColourTables();
 
+#if defined(__SSE2__)
+// 16 pixels of one row: luma bytes, and the eight chroma offsets of the row's chroma samples
+// (each covers two pixels). Sums in 16 bits (no overflow: |offset| <= 227), clamped to 0..255
+// by the unsigned saturating pack, then interleaved to B, G, R, 0.
+inline void ConvertRow(const uint8_t* luma, __m128i ro, __m128i go, __m128i bo, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
+    __m128i yLo = _mm_unpacklo_epi8(y, zero), yHi = _mm_unpackhi_epi8(y, zero);
+    __m128i r = _mm_packus_epi16(_mm_add_epi16(yLo, _mm_unpacklo_epi16(ro, ro)),
+                                 _mm_add_epi16(yHi, _mm_unpackhi_epi16(ro, ro)));
+    __m128i g = _mm_packus_epi16(_mm_sub_epi16(yLo, _mm_unpacklo_epi16(go, go)),
+                                 _mm_sub_epi16(yHi, _mm_unpackhi_epi16(go, go)));
+    __m128i b = _mm_packus_epi16(_mm_add_epi16(yLo, _mm_unpacklo_epi16(bo, bo)),
+                                 _mm_add_epi16(yHi, _mm_unpackhi_epi16(bo, bo)));
+    __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+    __m128i r0Lo = _mm_unpacklo_epi8(r, zero), r0Hi = _mm_unpackhi_epi8(r, zero);
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLo, r0Lo));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, r0Lo));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, r0Hi));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, r0Hi));
+}
+#endif
+
 inline uint32_t Clamp255(int32_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-__attribute__((target_clones("avx2", "default")))
 void ConvertMcu(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, uint32_t* out,
                 uint32_t rowLength)
 {
-    int16_t rOff[64], gOff[64], bOff[64];
+    alignas(16) int16_t rOff[64], gOff[64], bOff[64];
     for (int i = 0; i < 64; i++) {
         rOff[i] = Colour.R[cr[i]];
         gOff[i] = int16_t(Colour.G[cr[i]] + Colour.G[256 + cb[i]]);
@@ -299,11 +326,17 @@ void ConvertMcu(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, uint3
         const int16_t* go = gOff + 8 * (y / 2);
         const int16_t* bo = bOff + 8 * (y / 2);
         uint32_t* o = out + size_t(y) * rowLength;
+#if defined(__SSE2__)
+        ConvertRow(l, _mm_load_si128(reinterpret_cast<const __m128i*>(ro)),
+                   _mm_load_si128(reinterpret_cast<const __m128i*>(go)),
+                   _mm_load_si128(reinterpret_cast<const __m128i*>(bo)), o);
+#else
         for (int x = 0; x < 16; x++) {
             int32_t v = l[x];
             o[x] = Clamp255(v + ro[x / 2]) << 16 | Clamp255(v - go[x / 2]) << 8 |
                    Clamp255(v + bo[x / 2]);
         }
+#endif
     }
 }
 
