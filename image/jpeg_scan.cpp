@@ -54,6 +54,17 @@ void BuildHuffmanSearch(int id, int isAc)
                     s.Lookup[p] = entry;
         }
     }
+    if (!isAc)
+        return;
+    for (uint32_t p = 0; p < (1u << Jpeg_LookupBits); p++) {
+        uint32_t entry = s.Lookup[p], length = entry >> 8, symbol = entry & 0xFF;
+        uint32_t size = symbol & 15, total = length + size;
+        s.AcStep[p] = 0;
+        if (entry == 0 || size == 0 || total > uint32_t(Jpeg_LookupBits))
+            continue;
+        uint32_t v = (p >> (uint32_t(Jpeg_LookupBits) - total)) & ((1u << size) - 1);
+        s.AcStep[p] = uint32_t(Extend(v, int(size))) << 16 | (symbol >> 4) << 8 | total;
+    }
 }
 
 namespace {
@@ -313,6 +324,23 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
     int k = 1;
     bool acPresent = false;
     while (k < 64) {
+        if (r.Bits < 32)
+            Refill(r);
+        // Code and value from one lookup, when both are in the buffer and the run stays
+        // inside the block (else the step below decides, as the plain routine does).
+        uint32_t step = ac.AcStep[r.Acc >> (64 - Jpeg_LookupBits)];
+        if (step != 0) {
+            int total = int(step & 31), run = int(step >> 8 & 15);
+            if (total <= r.Bits && k + run <= 63) {
+                Consume(r, total);
+                k += run;
+                int natural = d.Zigzag[k];
+                coef[(natural & 7) << 3 | natural >> 3] = uint32_t(int32_t(step) >> 16) * quant[natural];
+                acPresent = true;
+                k++;
+                continue;
+            }
+        }
         int rs = DecodeSymbol(r, ac, acSymbols);
         if (rs == -2)
             return false;
