@@ -806,22 +806,28 @@ def icon(kind):
             d.ellipse([*P(236, 172), *P(250, 186)], fill=B)
             d.ellipse([*P(262, 172), *P(276, 186)], fill=B)
         elif kind == "tools":
-            # Hammer, turned one way.
-            handle = [(246, 120), (266, 120), (266, 430), (246, 430)]
-            head = [(186, 90), (326, 90), (326, 140), (186, 140)]
-            claw = [(326, 92), (366, 70), (372, 82), (330, 120)]
-            for poly in (handle, head, claw):
-                d.polygon(rot(poly, math.radians(-40)), fill=W)
-            # Wrench, turned the other way: a bar with an open jaw at the top.
-            bar = [(244, 150), (268, 150), (268, 420), (244, 420)]
-            d.polygon(rot(bar, math.radians(40)), fill=W)
-            for jx, jy, rr in ((256, 130, 52), (256, 430, 34)):
-                cx2, cy2 = rot([(jx, jy)], math.radians(40))[0]
+            # Wrench from lower left to upper right: a ring end and an open jaw.
+            wa = math.radians(45)
+            d.polygon(rot([(242, 150), (270, 150), (270, 400), (242, 400)], wa), fill=W)
+            for jy, rr, hole in ((118, 62, 0), (420, 40, 17)):
+                cx2, cy2 = rot([(256, jy)], wa)[0]
                 d.ellipse([cx2 - rr * k, cy2 - rr * k, cx2 + rr * k, cy2 + rr * k], fill=W)
-            jaw = rot([(238, 60), (274, 60), (274, 140), (238, 140)], math.radians(40))
-            d.polygon(jaw, fill=B)
-            d.polygon(rot(handle, math.radians(-40)), fill=W)
-            d.polygon(rot([(240, 116), (272, 116), (272, 150), (240, 150)], math.radians(-40)), fill=W)
+                if hole:
+                    d.ellipse([cx2 - hole * k, cy2 - hole * k, cx2 + hole * k, cy2 + hole * k], fill=B)
+            d.polygon(rot([(236, 40), (276, 40), (276, 122), (236, 122)], wa), fill=B)
+            # Hammer from lower right to upper left, over the wrench with a black gap.
+            ha = math.radians(-45)
+            handle = [(243, 170), (269, 170), (269, 450), (243, 450)]
+            head = [(170, 96), (342, 96), (342, 168), (170, 168)]
+            face = [(150, 106), (172, 106), (172, 158), (150, 158)]
+            for poly in (handle, head, face):
+                cx0 = sum(p[0] for p in poly) / 4
+                cy0 = sum(p[1] for p in poly) / 4
+                grown = [(cx0 + (x - cx0) * 1.0 + (14 if x > cx0 else -14), cy0 + (y - cy0) + (14 if y > cy0 else -14))
+                         for x, y in poly]
+                d.polygon(rot(grown, ha), fill=B)
+            for poly in (handle, head, face):
+                d.polygon(rot(poly, ha), fill=W)
         elif kind == "eye":
             pts_top = [P(80 + i * 352 / 40, 256 - 130 * math.sin(math.pi * i / 40)) for i in range(41)]
             pts_bot = [P(80 + i * 352 / 40, 256 + 130 * math.sin(math.pi * i / 40)) for i in range(41)]
@@ -855,15 +861,14 @@ def icon(kind):
         elif kind == "arrows":
             rr = 150
             for base in (0, 180):
-                a0, a1 = base + 20, base + 150
-                d.arc([*P(256 - rr, 256 - rr), *P(256 + rr, 256 + rr)], a0, a1, fill=W, width=int(44 * k))
-                ang = math.radians(a1 + 4)
-                tip = (256 + rr * math.cos(ang), 256 + rr * math.sin(ang))
-                tx, ty = -math.sin(ang), math.cos(ang)      # direction of travel
-                nx, ny = math.cos(ang), math.sin(ang)
-                pts = [P(tip[0] + tx * 60, tip[1] + ty * 60),
-                       P(tip[0] + nx * 58 - tx * 6, tip[1] + ny * 58 - ty * 6),
-                       P(tip[0] - nx * 58 - tx * 6, tip[1] - ny * 58 - ty * 6)]
+                a0, a1 = base + 25, base + 140
+                d.arc([*P(256 - rr, 256 - rr), *P(256 + rr, 256 + rr)], a0, a1 + 2, fill=W, width=int(46 * k))
+                # The head follows the circle: base across the ring at a1, tip further round.
+                b = math.radians(a1)
+                tip = math.radians(a1 + 28)
+                pts = [P(256 + (rr + 56) * math.cos(b), 256 + (rr + 56) * math.sin(b)),
+                       P(256 + rr * math.cos(tip), 256 + rr * math.sin(tip)),
+                       P(256 + (rr - 56) * math.cos(b), 256 + (rr - 56) * math.sin(b))]
                 d.polygon(pts, fill=W)
         elif kind == "star":
             pts = []
@@ -886,12 +891,11 @@ def icon(kind):
                 eye_pts = []
                 for i in range(60):
                     t = 2 * math.pi * i / 60
-                    ex, ey = 56 * math.cos(t), 26 * math.sin(t)
-                    a = math.radians(28 * side)
-                    eye_pts.append(P(256 + side * 62 + ex * math.cos(a) - ey * math.sin(a),
-                                     262 + ex * math.sin(a) + ey * math.cos(a)))
+                    ex, ey = 62 * math.cos(t), 30 * math.sin(t)
+                    a = math.radians(-30 * side)
+                    eye_pts.append(P(256 + side * 66 + ex * math.cos(a) - ey * math.sin(a),
+                                     250 + ex * math.sin(a) + ey * math.cos(a)))
                 d.polygon(eye_pts, fill=B)
-            d.line([P(236, 372), P(276, 372)], fill=B, width=int(6 * k))
     return supersampled(512, 4, draw)
 
 
@@ -920,10 +924,11 @@ def letter(ch, index):
 
     def grow(img, px):
         g = img.filter(ImageFilter.GaussianBlur(px / 2))
-        return g.point(lambda v: 255 if v > 12 else int(v * 255 / 12))
+        # Blur by half the width and cut at 2.5 %: about two standard deviations out.
+        return g.point(lambda v: 255 if v > 6 else 0).filter(ImageFilter.GaussianBlur(1.2))
 
-    outline = grow(body, 44)
-    gap = grow(body, 64)
+    outline = grow(body, 54)
+    gap = grow(body, 74)
     shadow = gap.transform((s, s), Image.AFFINE, (1, 0, -40, 0, 1, -44), resample=Image.BILINEAR)
     o = np.asarray(outline, dtype=np.float64) / 255
     gp = np.asarray(gap, dtype=np.float64) / 255
@@ -931,7 +936,7 @@ def letter(ch, index):
     b = np.asarray(body.filter(ImageFilter.GaussianBlur(1.5)), dtype=np.float64) / 255
     # Layers from back to front: shadow (white), a black gap around the letter, the white
     # outline, the black body. A little unevenness in the white, like a felt pen.
-    ink = 0.93 + 0.07 * value_noise(s, 32, r)
+    ink = 0.96 + 0.04 * value_noise(s, 32, r)
     v = sh * ink
     v = v * (1 - gp)
     v = np.maximum(v, o * ink)
