@@ -1,0 +1,113 @@
+// window.cpp -- creation and release of the window and its rendering context, and the
+// window procedure.
+//
+// One difference from the desktop this was written for: in windowed mode the chosen size is
+// the window's client area, not its outer size, so the caption and frame no longer cut the
+// top and right edges off the picture (the viewport always covers the chosen size).
+#include "app/window.h"
+
+#include <GL/gl.h>
+
+#include "app/app_state.h"
+#include "render/shared_state.h"
+
+namespace {
+
+// Depth-buffer bits asked of the pixel format; what the desktop gives back is used.
+constexpr int Depth_Buffer_Bits = 16;
+
+void Report(const char* text) { PlatformMessageBox(text, Error_Caption); }
+
+} // namespace
+
+void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScreen,
+                    int32_t cursor)
+{
+    if (!PlatformRegisterClass(Window_Class_Name, DemoWindowProc, App_Instance)) {
+        Report("Failed to register window class.");
+        return;
+    }
+    if (fullScreen) {
+        // The answer is not looked at: a refused mode leaves the desktop as it is.
+        PlatformChangeDisplayMode(width, height, bits);
+        PlatformShowCursor(cursor != 0);
+    }
+    Main_Window = PlatformCreateWindow(Window_Class_Name, Window_Title, width, height,
+                                       fullScreen != 0, App_Instance);
+    if (!Main_Window) {
+        glDestroyWindow();
+        Report("Failed to create window.");
+        return;
+    }
+    Device_Context = PlatformGetDC(Main_Window);
+    if (!Device_Context) {
+        glDestroyWindow();
+        Report("Failed to create a GL device context.");
+        return;
+    }
+    int format = PlatformChoosePixelFormat(Device_Context, bits, Depth_Buffer_Bits);
+    if (format == 0) {
+        glDestroyWindow();
+        Report("Failed to find a suitable pixelformat.");
+        return;
+    }
+    if (!PlatformSetPixelFormat(Device_Context, format)) {
+        glDestroyWindow();
+        Report("Failed to set the pixelformat.");
+        return;
+    }
+    Render_Context = PlatformCreateContext(Device_Context);
+    if (!Render_Context) {
+        glDestroyWindow();
+        Report("Failed to create a GL rendering context.");
+        return;
+    }
+    if (!PlatformMakeCurrent(Device_Context, Render_Context)) {
+        glDestroyWindow();
+        Report("Failed to activate the GL rendering context.");
+        return;
+    }
+    PlatformShowWindow(Main_Window);
+    PlatformSetForegroundWindow(Main_Window);
+    PlatformSetFocus(Main_Window);
+    // One black frame: the clear colour is still OpenGL's initial black.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    PlatformSwapBuffers(Device_Context);
+}
+
+void glDestroyWindow()
+{
+    PlatformRestoreDisplayMode(); // every time, windowed too; the answer is not looked at
+    PlatformShowCursor(true);
+    if (Render_Context) {
+        if (!PlatformMakeCurrent(nullptr, nullptr)) Report("Failed to find any context.");
+        if (!PlatformDeleteContext(Render_Context)) Report("Failed to release rendering context.");
+        Render_Context = nullptr;
+    }
+    if (!PlatformReleaseDC(Main_Window, Device_Context) && Device_Context)
+        Report("Failed to release device context.");
+    Device_Context = nullptr;
+    if (!PlatformDestroyWindow(Main_Window) && Main_Window) Report("Failed to close window.");
+    Main_Window = nullptr;
+    if (!PlatformUnregisterClass(Window_Class_Name, App_Instance))
+        Report("Failed to unregister window class.");
+}
+
+intptr_t DemoWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+        if (wParam < 256) Key_State[wParam] = 1; // codes of 256 or more have no entry
+        break;
+    case WM_KEYUP:
+        if (wParam < 256) Key_State[wParam] = 0;
+        break;
+    case WM_CLOSE:
+        PlatformPostQuitMessage(0); // the window stays until the shutdown releases it
+        return 0;
+    default:
+        break;
+    }
+    return PlatformDefWindowProc(window, message, wParam, lParam);
+}
