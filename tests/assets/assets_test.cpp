@@ -213,6 +213,47 @@ TEST(EmbeddedPictures, CardCornersWhiteLettersAndIconsOnBlack)
     }
 }
 
+// The pictures decode in colour, not just in brightness: samples whose colour the pictures
+// are made of (yellow warning triangle and smiley, brown wood, red metal, blue-green cells).
+TEST(EmbeddedPictures, DecodedColoursAreThePictures)
+{
+    struct Sample {
+        int Image;                 // load position, 0-based
+        uint32_t X, Y;             // pixel; X = Y = ~0u for the picture's mean
+        int R, G, B;               // expected, within Tolerance
+    };
+    const int Tolerance = 24;
+    const Sample samples[] = {
+        {8, 400, 560, 255, 205, 0},   // WarningCard: the triangle
+        {9, 400, 420, 255, 204, 0},   // EventCard: the smiley's face
+        {4, 64, 64, 114, 68, 32},     // TunnelWall: the wooden band
+        {0, ~0u, ~0u, 60, 12, 34},    // ConeNet: dark red and magenta on average
+        {2, ~0u, ~0u, 44, 135, 117},  // CubeMain: blue-green on average
+    };
+    for (const Sample& s : samples) {
+        JpegImage image{};
+        DecodeJpeg(Embedded_Images[s.Image]->Data, Embedded_Images[s.Image]->Size, &image);
+        ASSERT_NE(image.Pixels, nullptr);
+        double r = 0, g = 0, b = 0;
+        if (s.X == ~0u) {
+            const uint32_t n = image.Width * image.Height;
+            for (uint32_t p = 0; p < n; p++) {
+                r += (image.Pixels[p] >> 16) & 0xFF;
+                g += (image.Pixels[p] >> 8) & 0xFF;
+                b += image.Pixels[p] & 0xFF;
+            }
+            r /= n, g /= n, b /= n;
+        } else {
+            const uint32_t px = image.Pixels[s.Y * image.PaddedWidth + s.X];
+            r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+        }
+        EXPECT_NEAR(r, s.R, Tolerance) << Load_Order[s.Image].Name;
+        EXPECT_NEAR(g, s.G, Tolerance) << Load_Order[s.Image].Name;
+        EXPECT_NEAR(b, s.B, Tolerance) << Load_Order[s.Image].Name;
+        FreeJpegImage(&image);
+    }
+}
+
 TEST(EmbeddedIcon, OneThirtyTwoPixelImageOfSixteenColoursWithAMask)
 {
     const EmbeddedResource* icon = FindEmbeddedResource(&Program_Module, "ICON", "ICON");
