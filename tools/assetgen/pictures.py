@@ -510,6 +510,7 @@ def toolbar(d, y, count, x0=6):
     for i in range(count):
         bx = x0 + i * 22 + (i // 4) * 6
         bevel(d, (bx, y, bx + 19, y + 19))
+        draw_icon_glyph(d, bx, y, i % 4)
     return y + 24
 
 
