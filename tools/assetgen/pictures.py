@@ -1008,6 +1008,8 @@ def main():
         total += size
         print("%2d %-14s %4d  %7d bytes" % (record, name, side, size), flush=True)
     print("total", total)
+    if only:
+        return
     # The manifest block: load order, then the icon.
     lines = ["# Pictures (tools/assetgen/pictures.py), in load order: records 0-26, letters 35-40,",
              "# icons 27-34. Then the program's icon (tools/assetgen/icon.py)."]
