@@ -367,7 +367,7 @@ def creation():
     r = rng_for("Creation")
     y, x = np.mgrid[0:m, 0:m].astype(np.float64) / m
     # Deep water background, bright light from above.
-    bg = mix(col(0.20, 0.05, 0.35), col(0.02, 0.01, 0.08), smoothstep(0.0, 1.0, y))
+    bg = mix(col(0.17, 0.04, 0.32), col(0.01, 0.0, 0.04), smoothstep(0.0, 0.9, y))
     lx, ly = 0.5, -0.15
     ang = np.arctan2(x - lx, y - ly)
     dist = np.sqrt((x - lx) ** 2 + (y - ly) ** 2)
@@ -376,7 +376,7 @@ def creation():
         a0 = (r.random() - 0.5) * 1.1
         w = 0.01 + r.random() * 0.03
         rays += np.exp(-((ang - a0) / w) ** 2) * (0.3 + 0.7 * r.random())
-    rays *= np.exp(-dist * 1.6)
+    rays *= np.exp(-dist * 2.2)
     light = np.exp(-dist * 3.0) * 1.4 + np.exp(-dist * 9) * 1.5
     c = bg + col(0.85, 0.7, 1.0) * (rays * 0.6)[..., None] + col(1.0, 0.92, 1.0) * light[..., None]
     # The creature: a bell (jellyfish-like), centre (0.5, 0.42).
@@ -388,26 +388,35 @@ def creation():
     rim = np.exp(-((bell_d - 0.93) / 0.06) ** 2)
     folds = (np.sin(np.arctan2(u, -v + 0.6) * 16) * 0.5 + 0.5) * bell
     inner = np.exp(-((u * 1.6) ** 2 + ((v + 0.2) * 2.2) ** 2))
-    glow_c = col(0.75, 0.35, 1.0)
-    c = c * (1 - bell[..., None] * 0.45) + glow_c * (bell * 0.35 + folds * 0.25 + rim * 0.9)[..., None]
-    c += col(1.0, 0.8, 1.0) * (inner * 0.9)[..., None]
+    glow_c = col(0.72, 0.28, 1.0)
+    # Translucent bell: brighter towards its edge and its crown, lit from above.
+    edge = smoothstep(0.2, 0.95, bell_d) * bell
+    crown = smoothstep(0.3, -1.0, v) * bell
+    c = c * (1 - bell[..., None] * 0.55) + glow_c * (bell * 0.3 + folds * 0.2 + edge * 0.5 + rim * 1.1)[..., None]
+    c += col(0.95, 0.75, 1.0) * (crown * 0.35 + inner * 0.6)[..., None]
+    # A soft bright core where the arms meet the bell.
+    core = np.exp(-(((x - bx) / 0.07) ** 2 + ((y - by + 0.01) / 0.035) ** 2))
+    c += col(1.0, 0.7, 1.0) * (core * 0.5)[..., None]
     # Tentacles: drawn as lines on a layer, then blurred into glow.
     layer = Image.new("L", (m, m), 0)
     dl = ImageDraw.Draw(layer)
-    for k in range(13):
-        t0 = (k / 12 - 0.5)
-        px = bx + t0 * 0.38
-        py = by + 0.045
-        pts = []
+    for k in range(15):
+        t0 = (k / 14 - 0.5)
+        px = bx + t0 * 0.40
+        py = by + 0.04
         ph = r.random() * 6
-        amp = 0.02 + r.random() * 0.03
-        length = 0.35 + r.random() * 0.25
-        for j in range(60):
-            s = j / 59
-            pts.append(((px + t0 * s * 0.15 + amp * math.sin(ph + s * 9) * s) * m,
-                        (py + s * length) * m))
-        wdt = max(2, int((7 if k % 3 == 0 else 3) * S))
-        dl.line(pts, fill=255 if k % 3 == 0 else 170, width=wdt, joint="curve")
+        amp = 0.025 + r.random() * 0.035
+        freq = 6 + r.random() * 6
+        length = 0.33 + r.random() * 0.27
+        w0 = (6.0 if k % 3 == 0 else 3.5) * S
+        prev = None
+        for j in range(80):
+            s = j / 79
+            p = ((px + t0 * s * 0.18 + amp * math.sin(ph + s * freq) * s) * m, (py + s * length) * m)
+            if prev is not None:
+                w = max(1, int(w0 * (1 - 0.8 * s)))
+                dl.line([prev, p], fill=int((255 if k % 3 == 0 else 180) * (1 - 0.5 * s)), width=w)
+            prev = p
     # Oral arms: two wider ribbons.
     for side in (-1, 1):
         pts = [((bx + side * (0.02 + 0.03 * math.sin(s * 7)) * (1 - s * 0.3)) * m,
