@@ -269,8 +269,8 @@ def eye():
     open_mask = smoothstep(-0.5, 1.5, inside)
     # Eyeball: veined, yellowish, shaded towards the lids.
     ball = mix(col(0.85, 0.78, 0.55), col(0.6, 0.25, 0.12), noise * 0.6)
-    veins = np.exp(-((np.sin(a * 9 + noise * 9) * 0.5 + 0.5) * 20)) * smoothstep(30, 70, d)
-    ball = mix(ball, col(0.6, 0.05, 0.04), np.clip(veins * 3, 0, 1))
+    veins = np.exp(-((np.sin(a * 9 + noise * 9) * 0.5 + 0.5) * 60)) * smoothstep(36, 80, d)
+    ball = mix(ball, col(0.6, 0.05, 0.04), np.clip(veins * 2.5, 0, 1))
     ball *= (0.35 + 0.65 * smoothstep(-2, 20, inside))[..., None]
     # Iris with radial fibres, a dark ring, a slit pupil.
     ri = np.sqrt(dx * dx + dy * dy)
