@@ -48,8 +48,6 @@ int TextureRecordOfImage(int image);
 // wrap, three components); returns the texture name, which stays bound. Needs a current
 // rendering context.
 uint32_t glLoadJpegTexture(const uint8_t* image, uint32_t length);
-// Start-up: loads the 41 embedded pictures in load order, each name into its record.
-void LoadTextureBank();
 
 // Zeroes every record (tests).
 void ResetTextureBank();

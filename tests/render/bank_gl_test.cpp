@@ -166,7 +166,10 @@ TEST(TextureBank, LettersAndIconsSitInTheirRecords) {
     EXPECT_TRUE(HoldsImage(TextureBank[34].Handle, last.Image));
     EXPECT_TRUE(HoldsImage(ConeNet.Handle, first.Image));
     glBindTexture(GL_TEXTURE_2D, TextureBank[35].Handle);
-    EXPECT_EQ(LevelParameter(GL_TEXTURE_INTERNAL_FORMAT), GL_RGB); // three components
+    // Three components: the format as asked (3) or its name for it.
+    GLint format = LevelParameter(GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_TRUE(format == 3 || format == GL_RGB || format == GL_RGB8) << format;
+    EXPECT_EQ(LevelParameter(GL_TEXTURE_ALPHA_SIZE), 0);
 }
 
 TEST(TextureBank, PictureUprightWithTAtZeroOnTop) {
