@@ -466,19 +466,25 @@ gboolean OnMapped(GtkWidget* window, GdkEvent*, gpointer)
 // ---------------------------------------------------------------------------------------------
 
 // Trims the theme to a compact dialog: the template's font, small indicators, slim buttons.
+// The rules apply to windows named for it; one provider per font size, added once.
 void StyleDialog(GtkWidget* window, int fontPoints)
 {
-    gtk_widget_set_name(window, "tidal-hum-dialog");
+    static std::vector<int> styled_sizes;
+    char name[32];
+    std::snprintf(name, sizeof name, "tidal-hum-dialog-%d", fontPoints);
+    gtk_widget_set_name(window, name);
+    if (std::find(styled_sizes.begin(), styled_sizes.end(), fontPoints) != styled_sizes.end())
+        return;
+    styled_sizes.push_back(fontPoints);
     char css[1024];
     std::snprintf(css, sizeof css,
-        "#tidal-hum-dialog, #tidal-hum-dialog * { font-family: Sans; font-size: %dpt; }\n"
-        "#tidal-hum-dialog button { min-height: 0; min-width: 0; padding: 0 4px; }\n"
-        "#tidal-hum-dialog checkbutton, #tidal-hum-dialog radiobutton {"
-        " min-height: 0; padding: 0; }\n"
-        "#tidal-hum-dialog check, #tidal-hum-dialog radio {"
+        "#%1$s, #%1$s * { font-family: Sans; font-size: %2$dpt; }\n"
+        "#%1$s button { min-height: 0; min-width: 0; padding: 0 4px; outline-offset: -3px; }\n"
+        "#%1$s checkbutton, #%1$s radiobutton { min-height: 0; padding: 0; }\n"
+        "#%1$s check, #%1$s radio {"
         " min-width: 11px; min-height: 11px; margin: 0 4px 0 1px; padding: 0; }\n"
-        "#tidal-hum-dialog frame > label { padding: 0 2px; }\n",
-        fontPoints);
+        "#%1$s frame > label { padding: 0 2px; }\n",
+        name, fontPoints);
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css, -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window),

@@ -497,6 +497,8 @@ TEST_F(SetupDialog, KeyboardWorksAsTheDialogManagers)
         Key(XK_Tab), WaitFocus("Exit Setup"),
         Key(XK_Tab), WaitFocus("Run Demo"),
         Key(XK_Tab, XK_Shift_L), WaitFocus("Exit Setup"),
+        Key(XK_Up), WaitFocus("Run Demo"), // the two buttons share a group; texts are skipped
+        Key(XK_Up), WaitFocus("Exit Setup"),
         // A click puts the focus on a radio button; Down selects the next of its group.
         Click("640x480"), WaitFocus("640x480"),
         Key(XK_Down), WaitFocus("800x600"), WaitChecked(IDC_800X600, BST_CHECKED),
