@@ -48,7 +48,17 @@ std::vector<Step> Script;
 size_t Script_At = 0;
 gint64 Step_Started = 0;
 std::string Driver_Error;
-Display* X_Display = nullptr;       // our own connection for XTest input
+Display* X_Display = nullptr;       // our own connection for XTest input and window checks
+
+// Opened once, before any dialog, and kept. Besides saving connections, it keeps the X
+// server from resetting when a child process was its last client and ends (a server
+// resetting refuses new connections for a moment).
+Display* XDisplay()
+{
+    if (X_Display == nullptr)
+        X_Display = XOpenDisplay(nullptr);
+    return X_Display;
+}
 
 // Forwards to the real procedure, keeping the handle and the messages for the checks.
 intptr_t RecordingProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -96,8 +106,7 @@ intptr_t RunDialog(std::vector<Step> script, DialogProc proc = RecordingProc)
     Script_At = 0;
     Step_Started = 0;
     Driver_Error.clear();
-    if (X_Display == nullptr)
-        X_Display = XOpenDisplay(nullptr);
+    XDisplay();
     guint timer = g_timeout_add(10, RunScript, nullptr);
     Timer_Running = true;
     intptr_t result = PlatformDialogBox(&Program_Module, "SetupDialog", proc, 0);
@@ -264,12 +273,17 @@ Step WindowManagerClose()
     };
 }
 
-// Viewable top-level windows on the display with the dialog's title.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Viewable top-level windows on the display with the dialog's title. A window may vanish
+// while it is looked at (a child process just ended): that error is not a failure.
 int DialogWindowsOnDisplay()
 {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = XDisplay();
     if (!d)
         return -1;
+    XSync(d, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
     Window root, parent, *children = nullptr;
     unsigned n = 0;
     int count = 0;
@@ -286,7 +300,8 @@ int DialogWindowsOnDisplay()
     }
     if (children)
         XFree(children);
-    XCloseDisplay(d);
+    XSync(d, False);
+    XSetErrorHandler(previous);
     return count;
 }
 
@@ -321,6 +336,7 @@ protected:
     {
         if (!HaveDisplay())
             GTEST_SKIP() << "no display";
+        ASSERT_NE(XDisplay(), nullptr);
         ResetOptions();
     }
 };
