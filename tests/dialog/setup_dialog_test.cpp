@@ -641,6 +641,55 @@ TEST_F(SetupDialog, ButtonCallsSetAndClearRadioGroupsAndCheckBoxes)
     EXPECT_EQ(PlatformDialogBox(&Program_Module, "NoSuchDialog", RecordingProc, 0), -1);
 }
 
+// Templates that do not read are dialogs that cannot be shown; they never reach the display.
+TEST_F(SetupDialog, TemplatesThatDoNotReadCannotBeShown)
+{
+    const char* valid = "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\"\n"
+                        "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n";
+    const char* broken[] = {
+        "",                                                            // nothing
+        "# only a comment\n",                                          // no DIALOG line
+        "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n",                    // control first
+        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\n",   // text not closed
+        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\"\n",           // caption missing
+        "DIALOG 0x10C808C4 0 0 100 50 999 \"F\" \"C\"\n",               // font size
+        "DIALOG 0x10C808C4 0 0 0 50 8 \"F\" \"C\"\n",                   // empty size
+        "DIALOG 0x1FFFFFFFF 0 0 100 50 8 \"F\" \"C\"\n",                // style too wide
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nDIALOG 0 0 0 100 50 8 \"F\" \"C\"\n", // two
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nLISTBOX 5 0 \"x\" 1 1 1 1\n",  // unknown kind
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 DEFAULT \"x\" 1 1 1 1\n", // flag
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 99999 1\n",  // size
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON -7 0 \"x\" 1 1 1 1\n",     // id
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1\n",        // short
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1 1\n",    // long
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1x\n",     // number
+    };
+    auto run = [](const std::string& text) {
+        EmbeddedResource resource{"T", "DIALOG", reinterpret_cast<const uint8_t*>(text.data()),
+                                  uint32_t(text.size())};
+        EmbeddedModule module{&resource, 1};
+        return PlatformDialogBox(&module, "T", [](DialogHandle d, uint32_t m, uintptr_t,
+                                                  intptr_t) -> intptr_t {
+            if (m == WM_INITDIALOG)
+                PlatformEndDialog(d, 9); // never shown
+            return 1;
+        }, 0);
+    };
+    EXPECT_EQ(run(valid), 9);
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(run(text), -1);
+    }
+    // 65 controls are more than a dialog may hold.
+    std::string many = "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\n";
+    for (int i = 0; i < 65; i++)
+        many += "LTEXT -1 0 \"x\" 1 1 1 1\n";
+    EXPECT_EQ(run(many), -1);
+    // The data is read by its length: a template cut inside a text does not read on.
+    std::string cut = std::string(valid).substr(0, std::strlen(valid) - 16);
+    EXPECT_EQ(run(cut), -1);
+}
+
 // GTK would set the C library's locale from the environment; numbers must keep '.' and the
 // "C" locale whatever LANG says.
 TEST_F(SetupDialog, KeepsTheCLocale)
