@@ -14,7 +14,7 @@
 
 // Fast Huffman lookup: the first Jpeg_LookupBits bits of the stream index a table whose
 // entry gives the code length and symbol of every code that short (0 = look further).
-constexpr int Jpeg_LookupBits = 9;
+constexpr int Jpeg_LookupBits = 10;
 
 // The search of one Huffman table, per code length, in the canonical form that the code list
 // holds (T.81 Annex C): the codes of length L are Base[L], Base[L] + 1, ... (as u16), Count[L]
@@ -24,6 +24,10 @@ struct JpegHuffmanSearch {
     uint16_t Count[17];
     uint16_t First[17];
     uint16_t Lookup[1 << Jpeg_LookupBits]; // length << 8 | symbol, 0 when no code that short
+    // AC tables only: for a code and its value bits that fit the lookup together, the whole
+    // step at once: EXTEND value << 16 | run << 8 | code length + size; 0 otherwise (EOB,
+    // ZRL, runs with size 0, or too long).
+    uint32_t AcStep[1 << Jpeg_LookupBits];
 };
 
 struct JpegDecoderState {

@@ -21,6 +21,9 @@
 #include "image/decoder_state.h"
 
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 void BuildHuffmanSearch(int id, int isAc)
 {
@@ -51,6 +54,17 @@ void BuildHuffmanSearch(int id, int isAc)
                     s.Lookup[p] = entry;
         }
     }
+    if (!isAc)
+        return;
+    for (uint32_t p = 0; p < (1u << Jpeg_LookupBits); p++) {
+        uint32_t entry = s.Lookup[p], length = entry >> 8, symbol = entry & 0xFF;
+        uint32_t size = symbol & 15, total = length + size;
+        s.AcStep[p] = 0;
+        if (entry == 0 || size == 0 || total > uint32_t(Jpeg_LookupBits))
+            continue;
+        uint32_t v = (p >> (uint32_t(Jpeg_LookupBits) - total)) & ((1u << size) - 1);
+        s.AcStep[p] = uint32_t(Extend(v, int(size))) << 16 | (symbol >> 4) << 8 | total;
+    }
 }
 
 namespace {
@@ -65,7 +79,8 @@ struct BitReader {
     const uint8_t* Ring[16];  // addresses of the last 16 loaded bytes (Acc holds at most 8)
 };
 
-inline void Refill(BitReader& r)
+// Loads bytes until the buffer holds more than 56 bits (or loading has stopped).
+inline void RefillBytewise(BitReader& r)
 {
     while (r.Bits <= 56 && !r.Stopped) {
         const uint8_t* p = r.Next;
@@ -83,6 +98,29 @@ inline void Refill(BitReader& r)
         r.Acc |= uint64_t(b) << (56 - r.Bits);
         r.Bits += 8;
     }
+}
+
+// The common case: the next eight bytes lie in the stream and hold no 0xFF, so as many
+// whole bytes as fit go in at once.
+inline void Refill(BitReader& r)
+{
+    if (!r.Stopped && r.End - r.Next >= 8) {
+        uint64_t word;
+        std::memcpy(&word, r.Next, 8);
+        uint64_t inverted = ~word; // a 0xFF byte is a zero byte here
+        if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) == 0) {
+            int count = (64 - r.Bits) >> 3;
+            uint64_t bytes = __builtin_bswap64(word); // first byte most significant
+            r.Acc |= (bytes >> r.Bits) & (~0ull << ((64 - r.Bits) & 7));
+            for (int i = 0; i < count; i++)
+                r.Ring[(r.Loaded + uint32_t(i)) & 15] = r.Next + i;
+            r.Loaded += uint32_t(count);
+            r.Next += count;
+            r.Bits += 8 * count;
+            return;
+        }
+    }
+    RefillBytewise(r);
 }
 
 // The plain reader's Cursor and BitPos for the reader's current bit.
@@ -148,27 +186,6 @@ inline bool ReadExtended(BitReader& r, int n, int32_t* value)
     return true;
 }
 
-inline uint32_t MulK(uint32_t k, uint32_t x)
-{
-    return k * uint32_t(int32_t(x) >> 6) + ((k * (x & 63)) >> 6);
-}
-
-// One pass of the transform (see jpeg_blocks.cpp), on unsigned 32-bit values with wrap.
-#define TH_IDCT_PASS(x0, x1, x2, x3, x4, x5, x6, x7, b, y0, y1, y2, y3, y4, y5, y6, y7) \
-    do {                                                                                 \
-        uint32_t z11 = (x1) + (x7), z12 = (x1) - (x7), z13 = (x5) + (x3);                \
-        uint32_t z10 = (x5) - (x3);                                                      \
-        uint32_t s_ = z11 + z13, d_ = MulK(45, z11 - z13);                               \
-        uint32_t u1 = MulK(34, z12), u2 = MulK(83, z10);                                 \
-        uint32_t p_ = u1 - u2, h_ = MulK(45, u1 + u2);                                   \
-        uint32_t o0 = s_ + p_ + h_, o1 = p_ + h_ + d_, o2 = d_ + h_, o3 = h_;             \
-        uint32_t e0 = (x0) + (x4) + (b), e1 = (x0) - (x4) + (b);                          \
-        uint32_t t_ = MulK(45, (x2) - (x6));                                             \
-        uint32_t e3 = (x2) + (x6) + t_;                                                  \
-        uint32_t a0 = e0 + e3, a3 = e0 - e3, a1 = e1 + t_, a2 = e1 - t_;                 \
-        y0 = a0 + o0; y7 = a0 - o0; y1 = a1 + o1; y6 = a1 - o1;                          \
-        y2 = a2 + o2; y5 = a2 - o2; y3 = a3 + o3; y4 = a3 - o3;                          \
-    } while (0)
 
 inline uint8_t ClampSample(uint32_t y)
 {
@@ -176,30 +193,110 @@ inline uint8_t ClampSample(uint32_t y)
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// Transform of a dequantised block in natural order (c is overwritten) into 8 x 8 samples at
-// out, rows `stride` bytes apart. rowsUsed: rows past it are all zero.
-__attribute__((target_clones("avx2", "default")))
-void IdctToSamples(uint32_t* c, int rowsUsed, uint8_t* out, int stride)
+// The lane helpers are always inlined, so no vector crosses a call: GCC's note that a
+// 32-byte vector return "changes the ABI" without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint32_t Lanes __attribute__((vector_size(32)));
+typedef int32_t SignedLanes __attribute__((vector_size(32)));
+
+__attribute__((always_inline)) inline Lanes MulK(uint32_t k, Lanes x)
 {
-    for (int r = 0; r < rowsUsed; r++) {
-        uint32_t* x = c + 8 * r;
-        if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
-            for (int i = 1; i < 8; i++)
-                x[i] = x[0];
-            continue;
+    return k * Lanes(SignedLanes(x) >> 6) + ((k * (x & 63)) >> 6);
+}
+
+// The pass of jpeg_blocks.cpp on eight blocks' worth of lanes at once.
+__attribute__((always_inline)) inline void IdctPassLanes(Lanes* x, uint32_t b)
+{
+    Lanes z11 = x[1] + x[7], z12 = x[1] - x[7], z13 = x[5] + x[3], z10 = x[5] - x[3];
+    Lanes s = z11 + z13, d = MulK(45, z11 - z13);
+    Lanes u1 = MulK(34, z12), u2 = MulK(83, z10);
+    Lanes p = u1 - u2, h = MulK(45, u1 + u2);
+    Lanes o0 = s + p + h, o1 = p + h + d, o2 = d + h, o3 = h;
+    Lanes e0 = x[0] + x[4] + b, e1 = x[0] - x[4] + b;
+    Lanes t = MulK(45, x[2] - x[6]);
+    Lanes e3 = x[2] + x[6] + t;
+    Lanes a0 = e0 + e3, a3 = e0 - e3, a1 = e1 + t, a2 = e1 - t;
+    x[0] = a0 + o0; x[7] = a0 - o0; x[1] = a1 + o1; x[6] = a1 - o1;
+    x[2] = a2 + o2; x[5] = a2 - o2; x[3] = a3 + o3; x[4] = a3 - o3;
+}
+
+__attribute__((always_inline)) inline void Transpose(Lanes* r)
+{
+    Lanes t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = __builtin_shufflevector(t[i], t[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[i + 1] = __builtin_shufflevector(t[i], t[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[i + 2] = __builtin_shufflevector(t[i + 1], t[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[i + 3] = __builtin_shufflevector(t[i + 1], t[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int i = 0; i < 4; i++) {
+        r[i] = __builtin_shufflevector(u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[i + 4] = __builtin_shufflevector(u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// Transform of a dequantised block held transposed (entry u x 8 + v holds frequency u, v):
+// the row pass runs with one row per lane, a transpose, then the column pass with one column
+// per lane. Leaves the eight output rows, before the shift and clamp, in x.
+__attribute__((always_inline)) inline void IdctLanes(const uint32_t* transposed, Lanes* x)
+{
+    std::memcpy(x, transposed, 8 * sizeof(Lanes));
+    IdctPassLanes(x, 0);
+    Transpose(x);
+    IdctPassLanes(x, 0x80800);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// With AVX2: the lanes are single registers, and the shift, clamp and narrowing to bytes is a
+// handful of instructions per four rows (vector extensions narrow lane by lane).
+__attribute__((target("avx2"))) void IdctToSamplesAvx2(const uint32_t* transposed, uint8_t* out,
+                                                       int stride)
+{
+    Lanes x[8];
+    IdctLanes(transposed, x);
+    const __m256i max = _mm256_set1_epi32(255), order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int k = 0; k < 8; k += 4) {
+        __m256i r[4];
+        for (int i = 0; i < 4; i++) {
+            __m256i v;
+            std::memcpy(&v, &x[k + i], sizeof v);
+            r[i] = _mm256_min_epi32(_mm256_srai_epi32(v, 12), max); // below 0: the packs clamp
         }
-        TH_IDCT_PASS(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], 0u, x[0], x[1], x[2],
-                     x[3], x[4], x[5], x[6], x[7]);
+        __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(r[0], r[1]),
+                                            _mm256_packus_epi32(r[2], r[3]));
+        bytes = _mm256_permutevar8x32_epi32(bytes, order); // rows k..k+3, 8 bytes each
+        __m128i lo = _mm256_castsi256_si128(bytes), hi = _mm256_extracti128_si256(bytes, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * stride), lo);
+        _mm_storeh_pd(reinterpret_cast<double*>(out + (k + 1) * stride), _mm_castsi128_pd(lo));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (k + 2) * stride), hi);
+        _mm_storeh_pd(reinterpret_cast<double*>(out + (k + 3) * stride), _mm_castsi128_pd(hi));
     }
-    uint32_t y[8][8];
-    for (int i = 0; i < 8; i++) {
-        TH_IDCT_PASS(c[i], c[8 + i], c[16 + i], c[24 + i], c[32 + i], c[40 + i], c[48 + i],
-                     c[56 + i], 0x80800u, y[0][i], y[1][i], y[2][i], y[3][i], y[4][i], y[5][i],
-                     y[6][i], y[7][i]);
-    }
-    for (int r = 0; r < 8; r++)
-        for (int i = 0; i < 8; i++)
-            out[r * stride + i] = ClampSample(y[r][i]);
+}
+const bool Has_Avx2 = __builtin_cpu_supports("avx2");
+#else
+const bool Has_Avx2 = false;
+void IdctToSamplesAvx2(const uint32_t*, uint8_t*, int) {}
+#endif
+
+void IdctToSamplesPortable(const uint32_t* transposed, uint8_t* out, int stride)
+{
+    Lanes x[8];
+    IdctLanes(transposed, x);
+    for (int k = 0; k < 8; k++)
+        for (int c = 0; c < 8; c++)
+            out[k * stride + c] = ClampSample(x[k][c]);
+}
+
+inline void IdctToSamples(const uint32_t* transposed, uint8_t* out, int stride)
+{
+    if (Has_Avx2)
+        IdctToSamplesAvx2(transposed, out, stride);
+    else
+        IdctToSamplesPortable(transposed, out, stride);
 }
 
 // Decodes one block (T.81 F.2.2) into samples; false when its bits are not in the buffer.
@@ -224,9 +321,26 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
 
     const JpegHuffmanSearch& ac = d.AcSearch[acId];
     const uint8_t* acSymbols = d.AcSymbols[acId];
-    int k = 1, rowsUsed = 1;
+    int k = 1;
     bool acPresent = false;
     while (k < 64) {
+        if (r.Bits < 32)
+            Refill(r);
+        // Code and value from one lookup, when both are in the buffer and the run stays
+        // inside the block (else the step below decides, as the plain routine does).
+        uint32_t step = ac.AcStep[r.Acc >> (64 - Jpeg_LookupBits)];
+        if (step != 0) {
+            int total = int(step & 31), run = int(step >> 8 & 15);
+            if (total <= r.Bits && k + run <= 63) {
+                Consume(r, total);
+                k += run;
+                int natural = d.Zigzag[k];
+                coef[(natural & 7) << 3 | natural >> 3] = uint32_t(int32_t(step) >> 16) * quant[natural];
+                acPresent = true;
+                k++;
+                continue;
+            }
+        }
         int rs = DecodeSymbol(r, ac, acSymbols);
         if (rs == -2)
             return false;
@@ -244,10 +358,8 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
         if (!ReadExtended(r, size, &v))
             return false;
         int natural = d.Zigzag[k];
-        coef[natural] = uint32_t(v) * quant[natural];
+        coef[(natural & 7) << 3 | natural >> 3] = uint32_t(v) * quant[natural]; // transposed
         acPresent = true;
-        if ((natural >> 3) + 1 > rowsUsed)
-            rowsUsed = (natural >> 3) + 1;
         k++;
     }
 
@@ -257,7 +369,7 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
             std::memset(out + y * stride, sample, 8);
         return true;
     }
-    IdctToSamples(coef, rowsUsed, out, stride);
+    IdctToSamples(coef, out, stride);
     return true;
 }
 
@@ -268,7 +380,9 @@ struct ColourTables {
 ColourTables MakeColourTables()
 {
     ColourTables t{};
-    const JpegDecoderState& d = DecoderState;
+    // The weights from a fresh record, not from DecoderState: this runs while the program's
+    // statics start, and DecoderState (another file) may not have been initialised yet.
+    static const JpegDecoderState d{};
     for (int i = 0; i < 256; i++) {
         int32_t c = i - 128;
         t.R[i] = int16_t((d.CrToR * c) >> 16);
@@ -281,13 +395,35 @@ ColourTables MakeColourTables()
 
 const ColourTables Colour = MakeColourTables();
 
-inline uint32_t Clamp255(int32_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+#if defined(__SSE2__)
+// 16 pixels of one row: luma bytes, and the eight chroma offsets of the row's chroma samples
+// (each covers two pixels). Sums in 16 bits (no overflow: |offset| <= 227), clamped to 0..255
+// by the unsigned saturating pack, then interleaved to B, G, R, 0.
+inline void ConvertRow(const uint8_t* luma, __m128i ro, __m128i go, __m128i bo, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
+    __m128i yLo = _mm_unpacklo_epi8(y, zero), yHi = _mm_unpackhi_epi8(y, zero);
+    __m128i r = _mm_packus_epi16(_mm_add_epi16(yLo, _mm_unpacklo_epi16(ro, ro)),
+                                 _mm_add_epi16(yHi, _mm_unpackhi_epi16(ro, ro)));
+    __m128i g = _mm_packus_epi16(_mm_sub_epi16(yLo, _mm_unpacklo_epi16(go, go)),
+                                 _mm_sub_epi16(yHi, _mm_unpackhi_epi16(go, go)));
+    __m128i b = _mm_packus_epi16(_mm_add_epi16(yLo, _mm_unpacklo_epi16(bo, bo)),
+                                 _mm_add_epi16(yHi, _mm_unpackhi_epi16(bo, bo)));
+    __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+    __m128i r0Lo = _mm_unpacklo_epi8(r, zero), r0Hi = _mm_unpackhi_epi8(r, zero);
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLo, r0Lo));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, r0Lo));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, r0Hi));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, r0Hi));
+}
+#endif
 
-__attribute__((target_clones("avx2", "default")))
 void ConvertMcu(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, uint32_t* out,
                 uint32_t rowLength)
 {
-    int16_t rOff[64], gOff[64], bOff[64];
+    alignas(16) int16_t rOff[64], gOff[64], bOff[64];
     for (int i = 0; i < 64; i++) {
         rOff[i] = Colour.R[cr[i]];
         gOff[i] = int16_t(Colour.G[cr[i]] + Colour.G[256 + cb[i]]);
@@ -299,11 +435,18 @@ void ConvertMcu(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, uint3
         const int16_t* go = gOff + 8 * (y / 2);
         const int16_t* bo = bOff + 8 * (y / 2);
         uint32_t* o = out + size_t(y) * rowLength;
+#if defined(__SSE2__)
+        ConvertRow(l, _mm_load_si128(reinterpret_cast<const __m128i*>(ro)),
+                   _mm_load_si128(reinterpret_cast<const __m128i*>(go)),
+                   _mm_load_si128(reinterpret_cast<const __m128i*>(bo)), o);
+#else
+        auto Clamp255 = [](int32_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
         for (int x = 0; x < 16; x++) {
             int32_t v = l[x];
             o[x] = Clamp255(v + ro[x / 2]) << 16 | Clamp255(v - go[x / 2]) << 8 |
                    Clamp255(v + bo[x / 2]);
         }
+#endif
     }
 }
 

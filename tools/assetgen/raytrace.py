@@ -26,7 +26,9 @@ def scene(frame):
     spheres = [(np.array([0.0, 1.25, 0.0]), 1.25, "mirror")]
     for i in range(GLASS_COUNT):
         a = 2 * np.pi * (i + frame / FRAMES) / GLASS_COUNT
-        bob = 0.18 * np.sin(2 * np.pi * (frame / FRAMES) + i * np.pi / 3 * 2)
+        # The bob follows the angle, so a sphere taking its neighbour's place also takes
+        # its height: frame 8 is frame 0 again.
+        bob = 0.16 * np.sin(3 * a)
         spheres.append((np.array([2.6 * np.cos(a), 0.62 + bob, 2.6 * np.sin(a)]), 0.55, "glass"))
     return spheres
 
