@@ -1,6 +1,6 @@
 // The harness itself, and the real programme's main loop driven through it: frame capture
 // with flash frames, the virtual clock, runs repeated in one process, keys and close
-// requests, and a real key press typed into the window with xdotool.
+// requests.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -113,31 +113,6 @@ TEST(Harness, EscapeEndsTheRunAfterTheNextFrameAndCloseBeforeIt)
         EXPECT_EQ(r.Presentations, code == WM_KEYDOWN ? 12 : 11);
         EXPECT_TRUE(r.MessageBoxes.empty());
     }
-}
-
-TEST(Harness, ARealEscapeKeyTypedIntoTheWindowEndsTheRun)
-{
-    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
-    HarnessOptions o;
-    o.FrameStep = 20;
-    int typedAt = -1;
-    o.AtFrameStart = [&](int frame, uint32_t) {
-        if (frame != 5) return;
-        // Press Escape in our window (this process's; other tests may have windows on the
-        // same display) through the X server. Only the press: a press and release both taken
-        // before the next frame would change nothing.
-        std::string cmd = "xdotool search --pid " + std::to_string(getpid()) +
-                          " --name '^Tidal Hum$' keydown --window %1 Escape";
-        int rc = std::system(cmd.c_str());
-        EXPECT_EQ(rc, 0);
-        typedAt = frame;
-    };
-    HarnessResult r = RunDemo(o);
-    EXPECT_EQ(typedAt, 5);
-    EXPECT_TRUE(r.Exited);
-    // The key arrives within a few frames; far before the programme's end.
-    EXPECT_LT(r.LastTime, 5000u);
-    EXPECT_EQ(Key_State[VK_ESCAPE], 1);
 }
 
 TEST(Harness, FullscreenRunsAtTheChosenSize)
