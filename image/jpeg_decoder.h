@@ -1,5 +1,8 @@
-// jpeg_decoder.h -- the program's own baseline JPEG decoder (placeholder interface; the
-// decoder's file documents its scope and limits).
+// jpeg_decoder.h -- the program's own baseline JPEG decoder.
+//
+// Decodes baseline JFIF streams of three components with 4:2:0 sampling (the form of the
+// embedded pictures; jpeg_decoder.cpp lists the scope and what happens outside it). Integer
+// arithmetic only; one decode at a time (one shared state record), not re-entrant.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +20,11 @@ struct JpegImage {
 };
 
 // Decodes the stream of `length` bytes at source into image. Reads never leave the stream.
+// Width and Height are written at SOF0, PaddedWidth and PaddedHeight when the scan starts,
+// Pixels always (null when the stream gave no picture). Pixels belongs to the caller.
 void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image);
 // Releases Pixels and zeroes the record.
 void FreeJpegImage(JpegImage* image);
-// Decodes the RCDATA item called name among the module's built-in data.
+// Decodes the RCDATA item called name among the module's built-in data; null Pixels when
+// there is no such item. Callers link th_assets.
 void DecodeJpegResource(const EmbeddedModule* module, const char* name, JpegImage* image);

@@ -1,0 +1,79 @@
+// libFuzzer target: DecodeJpeg on any bytes, with AddressSanitizer and UBSan watching every
+// read and write. Each input is decoded by both scan decoders (the lookup/bit-buffer one and
+// the plain code-by-code one); a difference in the record, the pixels or the end of the scan
+// is a finding (trap). Inputs whose frame headers could ask for a large picture are decoded by
+// the fast path only, or skipped, to keep each run short and memory small.
+#include "image/decoder_state.h"
+#include "image/jpeg_decoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The largest Width x Height any 0xFF 0xC0 in the bytes could announce.
+uint64_t LargestFrameArea(const uint8_t* data, size_t size)
+{
+    uint64_t largest = 0;
+    for (size_t i = 0; i + 1 < size; i++) {
+        if (data[i] != 0xFF || data[i + 1] != 0xC0)
+            continue;
+        uint8_t b[7] = {};
+        for (size_t k = 0; k < 7; k++)
+            b[k] = i + 2 + k < size ? data[i + 2 + k] : 0;
+        uint64_t area = (uint64_t(b[3]) << 8 | b[4]) * (uint64_t(b[5]) << 8 | b[6]);
+        largest = area > largest ? area : largest;
+    }
+    return largest;
+}
+
+struct Outcome {
+    JpegImage Image;
+    const uint8_t* ScanEnd;
+    uint8_t ScanEndBitPos;
+};
+
+Outcome Run(const uint8_t* data, size_t size, bool reference)
+{
+    Outcome o{};
+    Jpeg_UseReferenceScan = reference;
+    DecoderState.ScanEndCursor = nullptr;
+    DecoderState.ScanEndBitPos = 0;
+    DecodeJpeg(data, uint32_t(size), &o.Image);
+    o.ScanEnd = DecoderState.ScanEndCursor;
+    o.ScanEndBitPos = DecoderState.ScanEndBitPos;
+    return o;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    uint64_t area = LargestFrameArea(data, size);
+    if (area > 1024 * 1024)
+        return 0;
+    Outcome fast = Run(data, size, false);
+    if (area <= 128 * 128) {
+        Outcome plain = Run(data, size, true);
+        JpegImage& a = fast.Image;
+        JpegImage& b = plain.Image;
+        if (a.Width != b.Width || a.Height != b.Height || a.PaddedWidth != b.PaddedWidth ||
+            a.PaddedHeight != b.PaddedHeight || (a.Pixels == nullptr) != (b.Pixels == nullptr) ||
+            fast.ScanEnd != plain.ScanEnd || fast.ScanEndBitPos != plain.ScanEndBitPos)
+            __builtin_trap();
+        if (a.Pixels != nullptr &&
+            std::memcmp(a.Pixels, b.Pixels, size_t(a.PaddedWidth) * a.PaddedHeight * 4) != 0)
+            __builtin_trap();
+        FreeJpegImage(&plain.Image);
+    }
+    // Every table is released on every path.
+    for (int id = 0; id < 4; id++)
+        if (DecoderState.QuantTables[id] || DecoderState.DcCodes[id] || DecoderState.AcCodes[id] ||
+            DecoderState.DcSymbols[id] || DecoderState.AcSymbols[id])
+            __builtin_trap();
+    FreeJpegImage(&fast.Image);
+    return 0;
+}

@@ -1,0 +1,402 @@
+// Whole streams: libjpeg-turbo as the peer, the lookup/bit-buffer scan against the plain
+// code-by-code scan (on real streams and on damaged ones), the parser's cases, the record.
+#include "assets/resources.h"
+#include "image/decoder_state.h"
+#include "image/jpeg_decoder.h"
+#include "tests/image/jpeg_test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct Decode {
+    JpegImage Image{};
+    const uint8_t* ScanEnd = nullptr;
+    int ScanEndBitPos = -1;
+    Decode(const std::vector<uint8_t>& stream, bool reference, JpegImage start = JpegImage{})
+    {
+        Image = start;
+        Jpeg_UseReferenceScan = reference;
+        DecoderState.ScanEndCursor = nullptr;
+        DecoderState.ScanEndBitPos = 0;
+        DecodeJpeg(stream.data(), uint32_t(stream.size()), &Image);
+        Jpeg_UseReferenceScan = false;
+        ScanEnd = DecoderState.ScanEndCursor;
+        ScanEndBitPos = DecoderState.ScanEndBitPos;
+    }
+    ~Decode() { FreeJpegImage(&Image); }
+    size_t PixelCount() const { return size_t(Image.PaddedWidth) * Image.PaddedHeight; }
+};
+
+bool NoTablesLeft()
+{
+    const JpegDecoderState& d = DecoderState;
+    for (int id = 0; id < 4; id++)
+        if (d.QuantTables[id] || d.DcCodes[id] || d.DcSymbols[id] || d.AcCodes[id] || d.AcSymbols[id])
+            return false;
+    return d.QuantMaxId == 0 && d.DcMaxId == 0 && d.AcMaxId == 0;
+}
+
+// Both scan decoders on one stream: same record, same pixels, same end of scan.
+void ExpectScansAgree(const std::vector<uint8_t>& stream, const std::string& what)
+{
+    Decode fast(stream, false), plain(stream, true);
+    ASSERT_EQ(fast.Image.Pixels == nullptr, plain.Image.Pixels == nullptr) << what;
+    EXPECT_EQ(fast.ScanEnd, plain.ScanEnd) << what;
+    EXPECT_EQ(fast.ScanEndBitPos, plain.ScanEndBitPos) << what;
+    if (fast.Image.Pixels != nullptr) {
+        ASSERT_EQ(fast.PixelCount(), plain.PixelCount()) << what;
+        ASSERT_EQ(std::memcmp(fast.Image.Pixels, plain.Image.Pixels, fast.PixelCount() * 4), 0)
+            << what;
+    }
+    EXPECT_TRUE(NoTablesLeft()) << what;
+}
+
+struct PeerCase {
+    int Width, Height, Quality;
+};
+const PeerCase Peer_Cases[] = {{128, 128, 90}, {129, 200, 75}, {256, 256, 50}, {512, 512, 95},
+                               {1024, 1024, 90}, {200, 129, 30}, {16, 16, 100}, {8, 8, 90},
+                               {1, 1, 90}, {333, 77, 85}, {64, 64, 10}};
+
+// The largest difference seen between this decoder and libjpeg-turbo (accurate integer IDCT,
+// chroma replicated) on any channel of any pixel of the cases above. libjpeg rounds its colour
+// products and uses 13-bit constants; ours floors each product and uses 6-bit ones.
+constexpr int Peer_Bound = 6;
+
+} // namespace
+
+TEST(JpegPeer, WithinABoundOfLibjpegAndBothScansAgree)
+{
+    int overall = 0;
+    for (const PeerCase& c : Peer_Cases) {
+        std::vector<uint8_t> stream = EncodeWithLibjpeg(
+            MakeTestPicture(c.Width, c.Height, uint32_t(c.Width + c.Quality)), c.Width, c.Height, c.Quality);
+        int width = 0, height = 0;
+        std::vector<uint8_t> peer = DecodeWithLibjpeg(stream, &width, &height);
+        Decode ours(stream, false);
+        ASSERT_NE(ours.Image.Pixels, nullptr) << c.Width << "x" << c.Height;
+        ASSERT_EQ(int(ours.Image.Width), width);
+        ASSERT_EQ(int(ours.Image.Height), height);
+        EXPECT_EQ(ours.Image.PaddedWidth, (uint32_t(width) + 15) / 16 * 16);
+        EXPECT_EQ(ours.Image.PaddedHeight, (uint32_t(height) + 15) / 16 * 16);
+        int worst = 0;
+        double sum = 0;
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                uint32_t p = ours.Image.Pixels[size_t(y) * ours.Image.PaddedWidth + x];
+                ASSERT_EQ(p >> 24, 0u);
+                const uint8_t* q = &peer[(size_t(y) * width + x) * 3];
+                int diffs[3] = {int(p >> 16 & 255) - q[0], int(p >> 8 & 255) - q[1], int(p & 255) - q[2]};
+                for (int d : diffs) {
+                    worst = std::max(worst, std::abs(d));
+                    sum += std::abs(d);
+                }
+            }
+        }
+        std::printf("peer %4dx%-4d q%-3d: max %d levels, mean %.3f\n", c.Width, c.Height, c.Quality,
+                    worst, sum / (3.0 * width * height));
+        EXPECT_LE(worst, Peer_Bound) << c.Width << "x" << c.Height << " q" << c.Quality;
+        overall = std::max(overall, worst);
+
+        // The scan ends behind its last bit: on EOI's 0xFF, or on the byte before it.
+        const uint8_t* eoi = stream.data() + stream.size() - 2;
+        EXPECT_TRUE(ours.ScanEnd == eoi ? ours.ScanEndBitPos == 0
+                                        : ours.ScanEnd == eoi - 1 && ours.ScanEndBitPos > 0);
+        ExpectScansAgree(stream, std::to_string(c.Width) + "x" + std::to_string(c.Height));
+    }
+    std::printf("peer bound over all cases: %d levels\n", overall);
+}
+
+TEST(JpegLayout, PaddedSizesAndBlockCounts)
+{
+    struct Case { int w, h; uint32_t pw, ph, cols, rows; };
+    const Case cases[] = {{128, 128, 128, 128, 16, 16}, {129, 200, 144, 208, 18, 26}, {1, 1, 16, 16, 2, 2}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(c.w, c.h, 3), c.w, c.h, 80);
+        Decode d(stream, false);
+        ASSERT_NE(d.Image.Pixels, nullptr);
+        EXPECT_EQ(d.Image.PaddedWidth, c.pw);
+        EXPECT_EQ(d.Image.PaddedHeight, c.ph);
+        EXPECT_EQ(DecoderState.BlockCols, c.cols);
+        EXPECT_EQ(DecoderState.BlockRows, c.rows);
+        EXPECT_EQ(DecoderState.RowLength, c.pw);
+        // Every value of the buffer, padding included, is a written pixel (top byte 0).
+        for (size_t i = 0; i < d.PixelCount(); i++)
+            ASSERT_EQ(d.Image.Pixels[i] >> 24, 0u) << i;
+    }
+}
+
+namespace {
+
+enum class Outcome { SamePicture, SomePicture, NoPicture };
+
+struct ParserCase {
+    const char* Name;
+    std::function<std::vector<uint8_t>(std::vector<JpegSegment>, const std::vector<uint8_t>&)> Edit;
+    Outcome Expect;
+};
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> list)
+{
+    std::vector<uint8_t> out;
+    for (int b : list)
+        out.push_back(uint8_t(b));
+    return out;
+}
+
+std::vector<JpegSegment> Insert(std::vector<JpegSegment> s, int before, std::vector<uint8_t> bytes)
+{
+    s.insert(s.begin() + before, JpegSegment{bytes[1], bytes});
+    return s;
+}
+
+const ParserCase Parser_Cases[] = {
+    {"handed over from its second byte",
+     [](auto, const auto& stream) { return std::vector<uint8_t>(stream.begin() + 1, stream.end()); },
+     Outcome::SamePicture},
+    {"COM and APP1 between the segments, a comment holding FF D9",
+     [](auto s, const auto&) {
+         s = Insert(s, FindSegment(s, 0xC0), Bytes({0xFF, 0xFE, 0, 6, 'a', 0xFF, 0xD9, 'b'}));
+         return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xE1, 0, 4, 0xFF, 0xDA})));
+     },
+     Outcome::SamePicture},
+    {"both quantisation tables in one DQT, all Huffman tables in one DHT",
+     [](auto s, const auto&) {
+         for (uint8_t marker : {0xDB, 0xC4}) {
+             int first = FindSegment(s, marker);
+             for (int i = first + 1; i < int(s.size());) {
+                 if (s[i].Marker != marker) { i++; continue; }
+                 s[first].Bytes.insert(s[first].Bytes.end(), s[i].Bytes.begin() + 4, s[i].Bytes.end());
+                 s.erase(s.begin() + i);
+             }
+             size_t length = s[first].Bytes.size() - 2;
+             s[first].Bytes[2] = uint8_t(length >> 8);
+             s[first].Bytes[3] = uint8_t(length);
+         }
+         return JoinJpeg(s);
+     },
+     Outcome::SamePicture},
+    {"no EOI", [](auto s, const auto&) { s.pop_back(); return JoinJpeg(s); }, Outcome::SamePicture},
+    {"DRI with interval 0",
+     [](auto s, const auto&) { return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 0}))); },
+     Outcome::SamePicture},
+    {"a second scan after the first",
+     [](auto s, const auto&) { s.insert(s.end() - 1, s[size_t(FindSegment(s, 0xDA))]); return JoinJpeg(s); },
+     Outcome::SamePicture},
+    {"0xFF fill bytes before every marker",
+     [](auto s, const auto&) {
+         for (JpegSegment& segment : s)
+             segment.Bytes.insert(segment.Bytes.begin(), {0xFF, 0xFF});
+         return JoinJpeg(s);
+     },
+     Outcome::SamePicture},
+    {"entropy data cut in half",
+     [](auto s, const auto&) {
+         std::vector<uint8_t>& scan = s[size_t(FindSegment(s, 0xDA))].Bytes;
+         scan.resize(scan.size() / 2);
+         s.pop_back();
+         return JoinJpeg(s);
+     },
+     Outcome::SomePicture},
+    {"a DC code that misses (sixteen 1-bits) at the start of the scan",
+     [](auto s, const auto&) {
+         std::vector<uint8_t>& scan = s[size_t(FindSegment(s, 0xDA))].Bytes;
+         size_t data = 2 + (size_t(scan[2]) << 8 | scan[3]);
+         scan.insert(scan.begin() + long(data), {0xFF, 0x00, 0xFF, 0x00});
+         return JoinJpeg(s);
+     },
+     Outcome::SomePicture},
+    {"APP0 without JFIF before SOF0",
+     [](auto s, const auto&) { s[size_t(FindSegment(s, 0xE0))].Bytes[7] = 'X'; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"EOI before SOS",
+     [](auto s, const auto&) { s.erase(s.begin() + FindSegment(s, 0xDA)); return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"no SOF0",
+     [](auto s, const auto&) { s.erase(s.begin() + FindSegment(s, 0xC0)); return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"width 0", [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[7] = f[8] = 0; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"height 0", [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[5] = f[6] = 0; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"a buffer size of 2^34 bytes (65535 x 65535)",
+     [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[5] = f[6] = f[7] = f[8] = 0xFF; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"DQT table id 4", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x04; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"DQT of 16-bit precision", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x10; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"quantisation table 1 missing",
+     [](auto s, const auto&) {
+         int first = FindSegment(s, 0xDB);
+         s.erase(s.begin() + first + 1);
+         return JoinJpeg(s);
+     },
+     Outcome::NoPicture},
+    {"DHT table id 4", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC4))].Bytes[4] = 0x04; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"DHT of 256 symbols",
+     [](auto s, const auto&) {
+         std::vector<uint8_t> dht = {0xFF, 0xC4, 0x01, 0x13, 0x13};
+         for (int i = 0; i < 16; i++)
+             dht.push_back(i == 15 ? 255 : i == 14 ? 1 : 0);
+         for (int i = 0; i < 256; i++)
+             dht.push_back(uint8_t(i));
+         return JoinJpeg(Insert(s, FindSegment(s, 0xC4), dht));
+     },
+     Outcome::NoPicture},
+    {"SOS naming DC table 2, never defined",
+     [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[6] = 0x20; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"SOS naming AC table 5", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[8] = 0x15; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"a scan of one component", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[4] = 1; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"a frame of one component", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[9] = 1; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"4:4:4 sampling", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[11] = 0x11; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"a progressive frame (SOF2)", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[1] = 0xC2; return JoinJpeg(s); },
+     Outcome::NoPicture},
+    {"restart interval 4",
+     [](auto s, const auto&) { return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 4}))); },
+     Outcome::NoPicture},
+    {"an empty stream", [](auto, const auto&) { return std::vector<uint8_t>(); }, Outcome::NoPicture},
+};
+
+} // namespace
+
+TEST(JpegParser, CasesInsideAndOutsideTheForm)
+{
+    std::vector<uint8_t> base = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
+    Decode reference(base, false);
+    ASSERT_NE(reference.Image.Pixels, nullptr);
+    for (const ParserCase& c : Parser_Cases) {
+        std::vector<uint8_t> stream = c.Edit(SplitJpeg(base), base);
+        JpegImage start = {7, 9, 11, 13, nullptr};
+        Decode d(stream, false, start);
+        EXPECT_TRUE(NoTablesLeft()) << c.Name;
+        switch (c.Expect) {
+        case Outcome::SamePicture:
+            ASSERT_NE(d.Image.Pixels, nullptr) << c.Name;
+            EXPECT_EQ(d.Image.Width, 40u) << c.Name;
+            EXPECT_EQ(d.Image.Height, 24u) << c.Name;
+            EXPECT_EQ(std::memcmp(d.Image.Pixels, reference.Image.Pixels, reference.PixelCount() * 4), 0) << c.Name;
+            break;
+        case Outcome::SomePicture:
+            EXPECT_NE(d.Image.Pixels, nullptr) << c.Name;
+            break;
+        case Outcome::NoPicture:
+            EXPECT_EQ(d.Image.Pixels, nullptr) << c.Name;
+            EXPECT_EQ(d.Image.PaddedWidth, 11u) << c.Name; // written only when a scan starts
+            break;
+        }
+        ExpectScansAgree(stream, c.Name);
+    }
+}
+
+TEST(JpegParser, FieldsAreWrittenAtTheirSegments)
+{
+    std::vector<uint8_t> base = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
+    std::vector<JpegSegment> s = SplitJpeg(base);
+    // Non-JFIF APP0 before SOF0: the old Width and Height stay.
+    std::vector<JpegSegment> notJfif = s;
+    notJfif[size_t(FindSegment(notJfif, 0xE0))].Bytes[6] = 'X';
+    Decode a(JoinJpeg(notJfif), false, JpegImage{7, 9, 11, 13, nullptr});
+    EXPECT_EQ(a.Image.Width, 7u);
+    EXPECT_EQ(a.Image.Height, 9u);
+    EXPECT_EQ(a.Image.Pixels, nullptr);
+    // EOI before SOS: Width and Height from SOF0, padded sizes untouched, no pixels.
+    std::vector<JpegSegment> tablesOnly = s;
+    tablesOnly.erase(tablesOnly.begin() + FindSegment(tablesOnly, 0xDA));
+    Decode b(JoinJpeg(tablesOnly), false, JpegImage{7, 9, 11, 13, nullptr});
+    EXPECT_EQ(b.Image.Width, 40u);
+    EXPECT_EQ(b.Image.Height, 24u);
+    EXPECT_EQ(b.Image.PaddedWidth, 11u);
+    EXPECT_EQ(b.Image.Pixels, nullptr);
+}
+
+// Damaged streams: bytes flipped, 0xFF pairs and stray markers put into the entropy data,
+// table counts changed (over-full and sparse Huffman tables), streams cut short. The two
+// scan decoders must agree on every one.
+TEST(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
+{
+    std::vector<std::vector<uint8_t>> bases = {
+        EncodeWithLibjpeg(MakeTestPicture(48, 32, 1), 48, 32, 75),
+        EncodeWithLibjpeg(MakeTestPicture(16, 16, 2), 16, 16, 100),
+        EncodeWithLibjpeg(MakeTestPicture(40, 24, 3), 40, 24, 20),
+    };
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    int decoded = 0;
+    for (int iteration = 0; iteration < 3000; iteration++) {
+        std::vector<uint8_t> s = bases[size_t(iteration) % bases.size()];
+        int edits = 1 + int(next(4));
+        for (int e = 0; e < edits; e++) {
+            // Mostly the entropy data (the last two thirds), sometimes anywhere.
+            size_t at = next(4) == 0 ? next(uint32_t(s.size())) : s.size() / 3 + next(uint32_t(s.size() * 2 / 3));
+            switch (next(5)) {
+            case 0: s[at] = uint8_t(next(256)); break;
+            case 1: s[at] ^= uint8_t(1 << next(8)); break;
+            case 2: s.insert(s.begin() + long(at), {0xFF, uint8_t(next(4) ? next(256) : 0xD0 + next(8))}); break;
+            case 3: s.resize(at + 1); break;
+            case 4: s.insert(s.begin() + long(at), {0xFF, 0x00}); break;
+            }
+        }
+        if (LargestFrameArea(s.data(), s.size()) > 256 * 256)
+            continue;
+        ExpectScansAgree(s, "iteration " + std::to_string(iteration));
+        if (HasFatalFailure())
+            return;
+        decoded++;
+    }
+    EXPECT_GT(decoded, 2500);
+}
+
+TEST(JpegRecord, FreeJpegImageClearsAllFields)
+{
+    std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(20, 20, 9), 20, 20, 80);
+    JpegImage image{};
+    DecodeJpeg(stream.data(), uint32_t(stream.size()), &image);
+    ASSERT_NE(image.Pixels, nullptr);
+    FreeJpegImage(&image);
+    EXPECT_EQ(image.Width, 0u);
+    EXPECT_EQ(image.Height, 0u);
+    EXPECT_EQ(image.PaddedWidth, 0u);
+    EXPECT_EQ(image.PaddedHeight, 0u);
+    EXPECT_EQ(image.Pixels, nullptr);
+    JpegImage empty = {5, 6, 7, 8, nullptr};
+    FreeJpegImage(&empty);
+    EXPECT_EQ(empty.Width + empty.Height + empty.PaddedWidth + empty.PaddedHeight, 0u);
+}
+
+TEST(JpegRecord, DecodeJpegResourceFindsTheStreamByName)
+{
+    std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(32, 32, 4), 32, 32, 80);
+    const EmbeddedResource items[] = {
+        {"Dialog", "DIALOG", stream.data(), uint32_t(stream.size())},
+        {"Picture", "RCDATA", stream.data(), uint32_t(stream.size())},
+    };
+    const EmbeddedModule module = {items, 2};
+    Decode direct(stream, false);
+    JpegImage image{};
+    DecodeJpegResource(&module, "Picture", &image);
+    ASSERT_NE(image.Pixels, nullptr);
+    EXPECT_EQ(image.Width, 32u);
+    EXPECT_EQ(std::memcmp(image.Pixels, direct.Image.Pixels, direct.PixelCount() * 4), 0);
+    FreeJpegImage(&image);
+    JpegImage missing = {1, 2, 3, 4, nullptr};
+    DecodeJpegResource(&module, "Dialog", &missing); // not RCDATA
+    EXPECT_EQ(missing.Pixels, nullptr);
+    DecodeJpegResource(&module, "Nothing", &missing);
+    EXPECT_EQ(missing.Pixels, nullptr);
+    EXPECT_TRUE(NoTablesLeft());
+}

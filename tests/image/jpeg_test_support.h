@@ -1,0 +1,33 @@
+// jpeg_test_support.h -- streams encoded by libjpeg at test time, and libjpeg as the peer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A synthetic RGB picture (row-major, 3 bytes a pixel): smooth colour gradients, edges and
+// noise, so that every coefficient band and the chroma see work. seed varies it.
+std::vector<uint8_t> MakeTestPicture(int width, int height, uint32_t seed);
+
+// Baseline JFIF, YCbCr 4:2:0, the standard (Annex K) tables scaled to quality, no restarts.
+std::vector<uint8_t> EncodeWithLibjpeg(const std::vector<uint8_t>& rgb, int width, int height,
+                                       int quality);
+
+// libjpeg's decode of the stream as RGB, with the accurate integer IDCT and no fancy
+// upsampling (chroma replicated, as ours does).
+std::vector<uint8_t> DecodeWithLibjpeg(const std::vector<uint8_t>& stream, int* width, int* height);
+
+// A stream cut into its marker segments: SOI, each segment with its marker and length, SOS
+// together with the entropy-coded data behind it, EOI. Join puts them back together.
+struct JpegSegment {
+    uint8_t Marker;
+    std::vector<uint8_t> Bytes; // from the 0xFF of the marker on
+};
+std::vector<JpegSegment> SplitJpeg(const std::vector<uint8_t>& stream);
+std::vector<uint8_t> JoinJpeg(const std::vector<JpegSegment>& segments);
+// Index of the first segment with that marker, or -1.
+int FindSegment(const std::vector<JpegSegment>& segments, uint8_t marker);
+
+// The largest Width x Height that any 0xFF 0xC0 in the bytes could announce (test harnesses
+// skip streams that would make huge pictures).
+uint64_t LargestFrameArea(const uint8_t* data, size_t size);

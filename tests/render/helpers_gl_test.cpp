@@ -1,0 +1,331 @@
+// The drawing helpers on real GL: what they draw, what they present, the state they leave.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "render/helpers.h"
+#include "render/shared_state.h"
+#include "render/texture_bank.h"
+#include "tests/render/gl_fixture.h"
+
+namespace {
+
+void ExpectMatrix(GLenum which, const GLfloat expected[16], const char* what) {
+    GLfloat m[16];
+    glGetFloatv(which, m);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-5) << what << " [" << i << "]";
+}
+
+const GLfloat Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+bool IsWhite(const Frame& f) {
+    for (size_t i = 0; i < f.Rgb.size(); ++i)
+        if (f.Rgb[i] != 255) return false;
+    return true;
+}
+
+GLint Integer(GLenum what) {
+    GLint v = 0;
+    glGetIntegerv(what, &v);
+    return v;
+}
+
+} // namespace
+
+TEST(Startup, FixedStateAfterTheGraphicsSteps) {
+    const StartupState& s = StateAfterStartup();
+    EXPECT_EQ(s.PerspectiveHint, GL_NICEST);
+    EXPECT_EQ(s.ShadeModel, GL_SMOOTH);
+    EXPECT_TRUE(s.PolygonSmooth);
+    EXPECT_FALSE(s.DepthTest);
+    EXPECT_FALSE(s.Lighting);
+    EXPECT_FALSE(s.Texture2D);
+    EXPECT_FALSE(s.Blend);
+    EXPECT_EQ(s.GenModeS, GL_SPHERE_MAP);
+    EXPECT_EQ(s.GenModeT, GL_SPHERE_MAP);
+    EXPECT_FALSE(s.GenS);
+    EXPECT_FALSE(s.GenT);
+    for (float c : s.ClearColour) EXPECT_EQ(c, 0.0f);
+    EXPECT_NE(Quadric, nullptr);
+    EXPECT_NE(Font_Base, 0u);
+    EXPECT_NE(Font_Handle, nullptr);
+}
+
+TEST(GlSetPerspective, ViewportProjectionAndIdentityModelView) {
+    ResetGlState();
+    glTranslatef(1, 2, 3);
+    glSetPerspective(800, 600, 165.0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 600);
+    EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    ExpectMatrix(GL_MODELVIEW_MATRIX, Identity, "model-view");
+    // gluPerspective(165, 4/3, 0.1, 100): f = cot(82.5 degrees).
+    double f = 1.0 / std::tan(82.5 * M_PI / 180.0);
+    GLfloat projection[16] = {};
+    projection[0] = GLfloat(f / (800.0 / 600.0));
+    projection[5] = GLfloat(f);
+    projection[10] = GLfloat((100.0 + 0.1) / (0.1 - 100.0));
+    projection[11] = -1;
+    projection[14] = GLfloat(2 * 100.0 * 0.1 / (0.1 - 100.0));
+    ExpectMatrix(GL_PROJECTION_MATRIX, projection, "projection");
+}
+
+TEST(GlSetPerspective, InsidePushPopKeepsTheSavedModelViewAndTheNewProjection) {
+    ResetGlState();
+    glTranslatef(0, 0, -5);
+    GLfloat saved[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, saved);
+    glPushMatrix();
+    glSetPerspective(Test_Width, Test_Height, 165.0);
+    glPopMatrix();
+    ExpectMatrix(GL_MODELVIEW_MATRIX, saved, "model-view after the pop");
+    GLfloat p[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    EXPECT_NEAR(p[5], 1.0 / std::tan(82.5 * M_PI / 180.0), 1e-5); // the 165-degree one
+    ResetGlState();
+}
+
+TEST(GlFlash, PresentsOneWhiteFrameAndDropsTheCamera) {
+    ResetGlState();
+    glTranslatef(3, 0, -10); // a camera
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glFlash();
+    ASSERT_EQ(PresentedFrames().size(), 1u);
+    EXPECT_TRUE(IsWhite(PresentedFrames()[0]));
+    SaveFrame(PresentedFrames()[0], "flash");
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    for (float c : clear) EXPECT_EQ(c, 0.0f);
+    ExpectMatrix(GL_MODELVIEW_MATRIX, Identity, "model-view");
+    // What the caller draws next is placed from the identity: a red quad at z = -2.42
+    // covers the screen's centre, where the camera would have pushed it far aside.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glTranslatef(0, 0, -2.42f);
+    glColor3f(1, 0, 0);
+    glDrawQuad();
+    Frame after = ReadBackBuffer();
+    EXPECT_TRUE(Near(after.At(Test_Width / 2, Test_Height / 2), {255, 0, 0}));
+}
+
+TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite) {
+    ResetGlState();
+    glEnable(GL_BLEND);
+    glTranslatef(3, 0, -10);
+    glColor4f(1, 0, 0, 0.5f);
+    CurrentTime = 26400;
+    glTimeFlash(Time_Text);
+    EXPECT_STREQ(Time_Text, "26400");
+    ASSERT_EQ(PresentedFrames().size(), 1u);
+    const Frame& f = PresentedFrames()[0];
+    SaveFrame(f, "timeflash-2640");
+    // Black ink on white, in four separate runs of columns (one per character), all of it
+    // in the left half of the screen's middle band.
+    int runs = 0, inkColumns = 0;
+    bool inRun = false;
+    for (int x = 0; x < f.Width; ++x) {
+        bool ink = false;
+        for (int y = 0; y < f.Height; ++y) {
+            const uint8_t* p = f.At(x, y);
+            if (p[0] < 128) {
+                ink = true;
+                EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << "not grey at " << x << "," << y;
+            }
+        }
+        if (ink) ++inkColumns;
+        if (ink && !inRun) ++runs;
+        inRun = ink;
+    }
+    EXPECT_EQ(runs, 4);
+    EXPECT_GT(inkColumns, 80);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLfloat colour[4], clear[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(colour[0], 0.0f);
+    EXPECT_EQ(colour[1], 0.0f);
+    EXPECT_EQ(colour[2], 0.0f);
+    EXPECT_EQ(colour[3], 1.0f);
+    for (float c : clear) EXPECT_EQ(c, 0.0f);
+    ExpectMatrix(GL_MODELVIEW_MATRIX, Identity, "model-view");
+    CurrentTime = 0;
+}
+
+TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone) {
+    ResetGlState();
+    CurrentTime = 30000;
+    IntToString(39209, Time_Text);
+    static const char title[] = "THUM";
+    glTimeFlash(title);
+    EXPECT_STREQ(Time_Text, "39209");
+    ASSERT_EQ(PresentedFrames().size(), 1u);
+    SaveFrame(PresentedFrames()[0], "timeflash-THUM");
+    CurrentTime = 39209;
+    glTimeFlash(Time_Text);
+    ASSERT_EQ(PresentedFrames().size(), 2u);
+    SaveFrame(PresentedFrames()[1], "timeflash-3920");
+    EXPECT_STREQ(Time_Text, "39209");
+    CurrentTime = 0;
+}
+
+TEST(GlFadeFrame, KeepsHalvesAndBlackensTheWholeView) {
+    struct Case {
+        float Factor;
+        Rgb Expected;
+    };
+    const Case cases[] = {{1.0f, {200, 100, 50}}, {0.5f, {100, 50, 25}}, {0.0f, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        ResetGlState();
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glTranslatef(0, 0, -5); // a camera the fade must ignore
+        GLfloat before[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_LIGHTING);
+        glFadeFrame(c.Factor);
+        Frame f = ReadBackBuffer();
+        for (int y : {0, Test_Height / 2, Test_Height - 1})
+            for (int x : {0, Test_Width / 2, Test_Width - 1})
+                EXPECT_TRUE(Near(f.At(x, y), c.Expected, 2))
+                    << "factor " << c.Factor << " at " << x << "," << y << ": "
+                    << int(f.At(x, y)[0]) << " " << int(f.At(x, y)[1]) << " " << int(f.At(x, y)[2]);
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(Integer(GL_BLEND_SRC), GL_SRC_ALPHA);
+        EXPECT_EQ(Integer(GL_BLEND_DST), GL_SRC_ALPHA);
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(colour[3], c.Factor);
+        ExpectMatrix(GL_MODELVIEW_MATRIX, before, "model-view");
+    }
+    glClearColor(0, 0, 0, 0);
+}
+
+TEST(GlFadeFrame, CoversEveryScreenSizeOfTheSetupDialog) {
+    // The near plane rounds differently per viewport; the fade must cover all three.
+    for (int height : {480, 600, 768}) {
+        int width = height * 4 / 3;
+        ResetGlState();
+        glSetPerspective(width, height, 45.0);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFadeFrame(0.0f);
+        Frame f = ReadBackBuffer();
+        for (int y : {0, Test_Height / 2, Test_Height - 1})
+            for (int x : {0, Test_Width / 2, Test_Width - 1})
+                EXPECT_TRUE(Near(f.At(x, y), {0, 0, 0}, 0)) << width << "x" << height;
+    }
+    ResetGlState();
+}
+
+TEST(DrawIconFlicker, ShowsTheEightIconsInTurnAndKeepsTheBindingOnBoundaries) {
+    ResetGlState();
+    uint32_t saved[8];
+    const Rgb colours[8] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                            {255, 0, 255}, {0, 255, 255}, {128, 128, 128}, {255, 128, 0}};
+    for (int i = 0; i < 8; ++i) {
+        saved[i] = IconSet[i].Handle;
+        IconSet[i].Handle = MakeTexture(colours[i].R, colours[i].G, colours[i].B);
+    }
+    const GLuint previous = MakeTexture(10, 20, 30); // the binding of the frame before
+    struct Case {
+        uint32_t Time;
+        bool Draws;
+        int Icon; // -1: the previous binding stays
+    };
+    const Case cases[] = {{26000, false, -1}, {26001, true, 0},  {26036, true, 0},
+                          {26037, true, -1},  {26038, true, 1},  {26074, true, -1},
+                          {26075, true, 2},   {26259, true, -1}, {26260, true, 7},
+                          {26295, true, 7},   {26296, true, -1}, {26299, true, -1},
+                          {26300, false, -1}, {25999, false, -1}, {4000, false, -1}};
+    for (const Case& c : cases) {
+        CurrentTime = c.Time;
+        // A scene's frame start: cleared, identity, additive blending, texturing on.
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(0.5f, 0.5f, 0.5f, 1);
+        glBindTexture(GL_TEXTURE_2D, previous);
+        bool drew = DrawIconFlicker(26000);
+        EXPECT_EQ(drew, c.Draws) << c.Time;
+        GLuint bound = GLuint(Integer(GL_TEXTURE_BINDING_2D));
+        GLuint expectedName = c.Icon >= 0 ? IconSet[c.Icon].Handle : previous;
+        EXPECT_EQ(bound, expectedName) << c.Time;
+        Frame f = ReadBackBuffer();
+        const uint8_t* centre = f.At(Test_Width / 2, Test_Height / 2);
+        if (!c.Draws) {
+            EXPECT_TRUE(Near(centre, {0, 0, 0}, 0)) << c.Time;
+            continue;
+        }
+        Rgb shown = c.Icon >= 0 ? colours[c.Icon] : Rgb{10, 20, 30};
+        EXPECT_TRUE(Near(centre, shown)) << c.Time;
+        GLfloat m[16], colour[4];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_FLOAT_EQ(m[14], -2.2f) << c.Time;
+        for (float v : colour) EXPECT_EQ(v, 1.0f) << c.Time;
+    }
+    for (int i = 0; i < 8; ++i) {
+        GLuint name = IconSet[i].Handle;
+        glDeleteTextures(1, &name);
+        IconSet[i].Handle = saved[i];
+    }
+    glDeleteTextures(1, &previous);
+    CurrentTime = 0;
+    ResetGlState();
+}
+
+TEST(GlDrawQuad, PictureUprightAndUnmirroredFromPlusZ) {
+    ResetGlState();
+    GLuint t = MakeQuarterTexture({255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255});
+    glEnable(GL_TEXTURE_2D);
+    glTranslatef(0, 0, -3);
+    glDrawQuad();
+    GLfloat tc[4];
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, tc);
+    EXPECT_EQ(tc[0], 0.0f);
+    EXPECT_EQ(tc[1], 1.0f);
+    Frame f = ReadBackBuffer();
+    SaveFrame(f, "quad-quarters");
+    const int cx = Test_Width / 2, cy = Test_Height / 2, d = 60;
+    EXPECT_TRUE(Near(f.At(cx - d, cy - d), {255, 0, 0}));
+    EXPECT_TRUE(Near(f.At(cx + d, cy - d), {0, 255, 0}));
+    EXPECT_TRUE(Near(f.At(cx - d, cy + d), {0, 0, 255}));
+    EXPECT_TRUE(Near(f.At(cx + d, cy + d), {255, 255, 255}));
+    glDeleteTextures(1, &t);
+    ResetGlState();
+}
+
+TEST(GlDrawCone, ApexAtTheOriginOpeningAlongPlusZInTheQuadricsStyle) {
+    ResetGlState();
+    // Seen from +z at distance 30 along the axis, the filled cone's mouth (radius 10 at
+    // z = 20) is a disc around the centre; in line style only its lines show.
+    glTranslatef(0, 0, -50);
+    glColor3f(1, 1, 1);
+    gluQuadricDrawStyle(Quadric, GLU_FILL);
+    glDrawCone();
+    Frame filled = ReadBackBuffer();
+    EXPECT_TRUE(Near(filled.At(Test_Width / 2 + 20, Test_Height / 2), {255, 255, 255}));
+    EXPECT_TRUE(Near(filled.At(10, 10), {0, 0, 0}, 0));
+    glClear(GL_COLOR_BUFFER_BIT);
+    gluQuadricDrawStyle(Quadric, GLU_LINE);
+    glDrawCone();
+    Frame lines = ReadBackBuffer();
+    int lit = 0, litFilled = 0;
+    for (size_t i = 0; i < lines.Rgb.size(); i += 3) {
+        lit += lines.Rgb[i] > 128;
+        litFilled += filled.Rgb[i] > 128;
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_LT(lit, litFilled);
+    gluQuadricDrawStyle(Quadric, GLU_FILL);
+    ResetGlState();
+}
