@@ -14,7 +14,9 @@
 // bitmap face that is not found here; the desktop's "Sans" face at the template's point size
 // stands in for it, and the base units come from that face, so the texts keep their place in
 // their rectangles. Every control is placed at its rectangle in a GtkFixed whose size is the
-// dialog's client area; the theme's paddings are trimmed so the controls keep to that size.
+// dialog's client area; the theme's paddings are trimmed so the controls keep to that size,
+// and a static text that the stand-in face makes wider than its rectangle is drawn just
+// small enough to fit it.
 //
 // Keyboard, as a dialog manager does it: focus starts on the first control with a tab stop;
 // Tab and Shift+Tab move between controls with a tab stop; the arrow keys move inside a group
@@ -125,14 +127,16 @@ bool ReadWord(LineReader& r, std::string& word)
     return !word.empty();
 }
 
-// A decimal integer (optionally negative) or 0x hex, within [lo, hi].
+// A decimal integer (optionally negative) or 0x hex, within [lo, hi]. A leading zero is
+// still decimal.
 bool ReadNumber(LineReader& r, long long lo, long long hi, long long& value)
 {
     std::string word;
     if (!ReadWord(r, word) || word.size() > 12)
         return false;
+    bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     char* end = nullptr;
-    long long v = std::strtoll(word.c_str(), &end, 0);
+    long long v = std::strtoll(word.c_str(), &end, hex ? 16 : 10);
     if (end == word.c_str() || *end != '\0' || v < lo || v > hi)
         return false;
     value = v;

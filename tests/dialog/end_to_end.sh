@@ -16,8 +16,13 @@ done
 
 work=$(mktemp -d)
 pid=
+# An idle client for the whole script: without one the X server resets each time the
+# program, its last client, ends, and refuses connections for that moment.
+xprop -root -spy > /dev/null 2>&1 &
+holder=$!
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    kill "$holder" 2> /dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
