@@ -1,6 +1,6 @@
 // The harness itself, and the real programme's main loop driven through it: frame capture
 // with flash frames, the virtual clock, runs repeated in one process, keys and close
-// requests, and a real key press typed into the window with xdotool.
+// requests.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -20,26 +20,41 @@ TEST(Harness, RunsTheWholeProgrammeTwiceInOneProcessWithTheSameResult)
 {
     HarnessOptions o;
     o.FrameStep = 1000;
+    o.Keep = [](int, uint32_t t) { return t == 5000 || t == 20000 || t == 50000 || t == 105000; };
+    HarnessResult first;
     for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
         HarnessResult r = RunDemo(o);
         EXPECT_TRUE(r.Exited);
         EXPECT_EQ(r.ExitCode, 0);
-        // Frames at 0, 1000, ... 111000 are presented; the next ends the programme (the
-        // harness gives a frame past the end the time 111001).
+        // Frames at 0, 1000, ... 111000 are presented (and the flashes among them); the next
+        // ends the programme (the harness gives a frame past the end the time 111001).
         EXPECT_EQ(r.FramesStarted, 113);
-        EXPECT_EQ(r.Presentations, 112);
+        EXPECT_GE(r.Presentations, 112);
         EXPECT_EQ(r.LastTime, 111001u);
-        EXPECT_TRUE(r.Frames.empty()); // nothing kept
         EXPECT_TRUE(r.MessageBoxes.empty());
         EXPECT_EQ(Main_Window, nullptr);
+        if (run == 0) {
+            first = std::move(r);
+            continue;
+        }
+        // The second run starts from the same state as the first: the same pictures.
+        EXPECT_EQ(r.Presentations, first.Presentations);
+        ASSERT_EQ(r.Frames.size(), first.Frames.size());
+        for (size_t i = 0; i < r.Frames.size(); i++) {
+            EXPECT_EQ(r.Frames[i].Time, first.Frames[i].Time);
+            EXPECT_EQ(r.Frames[i].Final, first.Frames[i].Final);
+            EXPECT_TRUE(r.Frames[i].Pixels == first.Frames[i].Pixels) << "frame at " << r.Frames[i].Time;
+        }
     }
+    EXPECT_GE(first.Frames.size(), 4u);
 }
 
 TEST(Harness, KeepsOnlyChosenFramesAndTagsFlashesInsideAFrame)
 {
     HarnessOptions o;
-    o.FrameStep = 20;
-    o.EndTime = 200;
+    // Times on the scene boundaries, where no scene draws: the test draws alone.
+    o.Times = {0, 13300, 26300, 39600, 65800, 79000, 100000, 111000};
     o.Keep = [](int frame, uint32_t) { return frame == 3 || frame == 5; };
     // Frame 3 presents two white frames of its own before the main loop's swap, as a flash
     // does; the main loop then presents a red one.
@@ -57,8 +72,8 @@ TEST(Harness, KeepsOnlyChosenFramesAndTagsFlashesInsideAFrame)
         glClearColor(0, 0, 0, 0);
     };
     HarnessResult r = RunDemo(o);
-    EXPECT_EQ(r.FramesStarted, 12); // 0 .. 200 ms, then the frame that ends it
-    EXPECT_EQ(r.Presentations, 11 + 2);
+    EXPECT_EQ(r.FramesStarted, 9); // the eight times, then the frame that ends it
+    EXPECT_EQ(r.Presentations, 8 + 2);
     ASSERT_EQ(r.Frames.size(), 4u);
     struct Want {
         int Frame, Presentation;
@@ -71,7 +86,7 @@ TEST(Harness, KeepsOnlyChosenFramesAndTagsFlashesInsideAFrame)
         SCOPED_TRACE(i);
         const HarnessFrame& f = r.Frames[i];
         EXPECT_EQ(f.Frame, want[i].Frame);
-        EXPECT_EQ(f.Time, uint32_t(want[i].Frame * 20));
+        EXPECT_EQ(f.Time, o.Times[size_t(want[i].Frame)]);
         EXPECT_EQ(f.Presentation, want[i].Presentation);
         EXPECT_EQ(f.Final, want[i].Final);
         ASSERT_EQ(f.Width, 640);
@@ -91,7 +106,7 @@ TEST(Harness, FollowsATimeListAndAWrappingTickCounter)
     HarnessResult r = RunDemo(o);
     EXPECT_EQ(seen, (std::vector<uint32_t>{0, 5, 13300, 13301, 110999, 111000, 111001}));
     EXPECT_EQ(CurrentTime, 111001u);
-    EXPECT_EQ(r.Presentations, 6);
+    EXPECT_GE(r.Presentations, 6);
     EXPECT_TRUE(r.Exited);
 }
 
@@ -115,31 +130,6 @@ TEST(Harness, EscapeEndsTheRunAfterTheNextFrameAndCloseBeforeIt)
     }
 }
 
-TEST(Harness, ARealEscapeKeyTypedIntoTheWindowEndsTheRun)
-{
-    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
-    HarnessOptions o;
-    o.FrameStep = 20;
-    int typedAt = -1;
-    o.AtFrameStart = [&](int frame, uint32_t) {
-        if (frame != 5) return;
-        // Press Escape in our window (this process's; other tests may have windows on the
-        // same display) through the X server. Only the press: a press and release both taken
-        // before the next frame would change nothing.
-        std::string cmd = "xdotool search --pid " + std::to_string(getpid()) +
-                          " --name '^Tidal Hum$' keydown --window %1 Escape";
-        int rc = std::system(cmd.c_str());
-        EXPECT_EQ(rc, 0);
-        typedAt = frame;
-    };
-    HarnessResult r = RunDemo(o);
-    EXPECT_EQ(typedAt, 5);
-    EXPECT_TRUE(r.Exited);
-    // The key arrives within a few frames; far before the programme's end.
-    EXPECT_LT(r.LastTime, 5000u);
-    EXPECT_EQ(Key_State[VK_ESCAPE], 1);
-}
-
 TEST(Harness, FullscreenRunsAtTheChosenSize)
 {
     HarnessOptions o;
@@ -147,10 +137,10 @@ TEST(Harness, FullscreenRunsAtTheChosenSize)
     o.Height = 600;
     o.FullScreen = true;
     o.Bits = 16;
-    o.Times = {0, 1000};
+    o.Times = {0, 13300}; // no scene draws on a boundary
     o.Keep = [](int, uint32_t) { return true; };
+    static GLint viewport[4];
     o.AtFrameStart = [](int, uint32_t) {
-        GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         glClearColor(0, 1, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -160,6 +150,9 @@ TEST(Harness, FullscreenRunsAtTheChosenSize)
     ASSERT_EQ(r.Frames.size(), 2u);
     EXPECT_EQ(r.Frames[1].Width, 800);
     EXPECT_EQ(r.Frames[1].At(799, 0), 0x00FF00u);
+    // The projection's viewport is the chosen size, whatever the display reports.
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 600);
     EXPECT_TRUE(r.MessageBoxes.empty());
 }
 

@@ -103,6 +103,14 @@ long FileSize(const std::string& path)
     return n;
 }
 
+// The first stereo frame with a sample above a whisper, or -1.
+long FirstSound(const std::vector<int16_t>& s)
+{
+    for (size_t i = 0; i < s.size(); i++)
+        if (std::abs(int(s[i])) > 200) return long(i / 2);
+    return -1;
+}
+
 TEST(Music, TheStreamsSamplesReachTheOutput)
 {
     const std::string& mp3 = ToneMp3();
@@ -115,8 +123,13 @@ TEST(Music, TheStreamsSamplesReachTheOutput)
     StreamHandle s = SoundStreamOpenFile(mp3.c_str(), 0x2000, 0);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SoundStreamPlay(16, s), 16);
-    // Wait for the tune and some silence after it to be written (well within 10 s).
-    for (int i = 0; i < 1000 && FileSize(out) < long(Rate * 4 * 1.6); i++) usleep(10000);
+    // The output runs (writing silence) from SoundInit on, so the tune starts somewhere in
+    // the file: wait until it and some silence after it have been written (within 10 s).
+    for (int i = 0; i < 1000; i++) {
+        long onset = FirstSound(Samples(ReadFile(out)));
+        if (onset >= 0 && FileSize(out) >= (onset + long(Rate * 1.2)) * 4) break;
+        usleep(10000);
+    }
     EXPECT_TRUE(SoundStreamStop(s));
     EXPECT_TRUE(SoundStreamClose(s));
     SoundClose();
@@ -144,9 +157,10 @@ TEST(Music, TheStreamsSamplesReachTheOutput)
         }
         return energy > 0 ? diff / energy : 1e9;
     };
+    long start = FirstSound(got) - FirstSound(want);
     long best = 0;
     double bestError = 1e9;
-    for (long offset = -3000; offset <= 3000; offset++) {
+    for (long offset = start - 1500; offset <= start + 1500; offset++) {
         double e = error(offset, 5000, 2048);
         if (e < bestError) {
             bestError = e;
