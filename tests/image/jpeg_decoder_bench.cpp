@@ -8,6 +8,7 @@
 // uses, and libjpeg-turbo's fastest 4:2:0 path), "Fancy" with its default smooth upsampling.
 // Counters: MP/s of Width x Height.
 #include "assets/resources.h"
+#include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
 #include "tests/image/jpeg_test_support.h"
 
@@ -86,6 +87,24 @@ void BM_Ours(benchmark::State& state)
     state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The plain code-by-code routines (list search, window rebuilt per read), for the record.
+void BM_OursPlain(benchmark::State& state)
+{
+    const std::vector<Picture>& set = SetOf(state);
+    Jpeg_UseReferenceScan = true;
+    for (auto _ : state) {
+        for (const Picture& p : set) {
+            JpegImage image{};
+            DecodeJpeg(p.Stream.data(), uint32_t(p.Stream.size()), &image);
+            benchmark::DoNotOptimize(image.Pixels);
+            FreeJpegImage(&image);
+        }
+    }
+    Jpeg_UseReferenceScan = false;
+    state.SetLabel(state.range(0) == 0 ? "Pictures" : "Encoded");
+    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void DecodeWithTurbo(const Picture& p, bool fancy, std::vector<uint8_t>* out)
 {
     jpeg_decompress_struct cinfo;
@@ -129,5 +148,6 @@ void BM_LibjpegTurbo(benchmark::State& state)
 
 // Argument 0: 0 = the embedded pictures, 1 = the encoded set; argument 1: fancy upsampling.
 BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursPlain)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegTurbo)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
