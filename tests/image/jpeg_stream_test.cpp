@@ -254,6 +254,20 @@ const ParserCase Parser_Cases[] = {
          return JoinJpeg(s);
      },
      Outcome::SomePicture},
+    {"a restart marker in the middle of the entropy data (read as data)",
+     [](auto s, const auto&) {
+         std::vector<uint8_t>& scan = s[size_t(FindSegment(s, 0xDA))].Bytes;
+         scan.insert(scan.begin() + long(scan.size() / 2), {0xFF, 0xD3});
+         return JoinJpeg(s);
+     },
+     Outcome::SomePicture},
+    {"a stream that ends on 0xFF inside the entropy data",
+     [](auto s, const auto&) {
+         s.pop_back();
+         s[size_t(FindSegment(s, 0xDA))].Bytes.push_back(0xFF);
+         return JoinJpeg(s);
+     },
+     Outcome::SomePicture},
     {"APP0 without JFIF before SOF0",
      [](auto s, const auto&) { s[size_t(FindSegment(s, 0xE0))].Bytes[7] = 'X'; return JoinJpeg(s); },
      Outcome::NoPicture},
