@@ -121,6 +121,7 @@ void DoubleChromaBlock(const int32_t* source, int32_t (*plane)[64]);
 // Parser routines that fill the tables (jpeg_decoder.cpp). Each reads a segment from Cursor
 // (at its length field) and returns false when the segment ends the decode.
 bool ReadQuantTables();   // DQT: 8-bit tables, natural order
+void DezigzagTable(uint32_t* table); // 64 entries, stream (zigzag) order -> natural order
 bool ReadHuffmanTables(); // DHT: length record, code list, symbol list
 void ReleaseDecoderTables(); // frees every table, empties the slots, zeroes the highest ids
 

@@ -143,6 +143,15 @@ void HandleSof0(JpegImage* image)
 
 } // namespace
 
+void DezigzagTable(uint32_t* table)
+{
+    JpegDecoderState& d = DecoderState;
+    for (int i = 0; i < 64; i++)
+        d.ReorderBuffer[i] = int32_t(table[i]);
+    for (int i = 0; i < 64; i++)
+        table[d.Zigzag[i]] = uint32_t(d.ReorderBuffer[i]);
+}
+
 // DQT (T.81 B.2.4.1): one or more tables until the next marker.
 bool ReadQuantTables()
 {
@@ -164,11 +173,7 @@ bool ReadQuantTables()
             d.QuantMaxId = id;
         for (int i = 0; i < 64; i++)
             table[i] = NextByte();
-        // DezigzagTable: stream (zigzag) order -> natural order.
-        for (int i = 0; i < 64; i++)
-            d.ReorderBuffer[i] = int32_t(table[i]);
-        for (int i = 0; i < 64; i++)
-            table[d.Zigzag[i]] = uint32_t(d.ReorderBuffer[i]);
+        DezigzagTable(table);
     } while (d.Cursor != d.End && PeekByte(0) != 0xFF);
     return true;
 }

@@ -1,16 +1,20 @@
 // Decoding speed: this decoder against libjpeg-turbo on the same streams, one thread.
 //
-// Until the embedded pictures are in the build, the set is made here with the same sides
-// (2 x 1024, 31 x 512, 5 x 256, 4 x 128; baseline 4:2:0, standard tables, quality 90). The
+// "Pictures": the 41 pictures built into the program. "Encoded": a set of the same sides
+// made here by libjpeg (2 x 1024, 31 x 512, 5 x 256, 4 x 128; baseline 4:2:0, standard
+// tables, quality 90, noisy synthetic content, so more coefficients than the pictures). The
 // peer is libjpeg-turbo through its libjpeg API, output BGRX (the layout of ours), with its
 // accurate integer IDCT; "Merged" is without fancy upsampling (what the comparison test
 // uses, and libjpeg-turbo's fastest 4:2:0 path), "Fancy" with its default smooth upsampling.
 // Counters: MP/s of Width x Height.
+#include "assets/resources.h"
+#include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
 #include "tests/image/jpeg_test_support.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <string>
 #include <jpeglib.h>
 #include <vector>
 
@@ -21,7 +25,25 @@ struct Picture {
     int Width, Height;
 };
 
-const std::vector<Picture>& PictureSet()
+const std::vector<Picture>& EmbeddedSet()
+{
+    static std::vector<Picture> set = [] {
+        std::vector<Picture> out;
+        for (const EmbeddedResource* item : Embedded_Images) {
+            if (item == nullptr)
+                continue;
+            JpegImage image{};
+            DecodeJpeg(item->Data, item->Size, &image);
+            out.push_back({std::vector<uint8_t>(item->Data, item->Data + item->Size),
+                           int(image.Width), int(image.Height)});
+            FreeJpegImage(&image);
+        }
+        return out;
+    }();
+    return set;
+}
+
+const std::vector<Picture>& EncodedSet()
 {
     static std::vector<Picture> set = [] {
         std::vector<Picture> out;
@@ -37,17 +59,22 @@ const std::vector<Picture>& PictureSet()
     return set;
 }
 
-double SetPixels()
+const std::vector<Picture>& SetOf(benchmark::State& state)
+{
+    return state.range(0) == 0 ? EmbeddedSet() : EncodedSet();
+}
+
+double SetPixels(const std::vector<Picture>& set)
 {
     double pixels = 0;
-    for (const Picture& p : PictureSet())
+    for (const Picture& p : set)
         pixels += double(p.Width) * p.Height;
     return pixels;
 }
 
-void BM_Pictures_Ours(benchmark::State& state)
+void BM_Ours(benchmark::State& state)
 {
-    const std::vector<Picture>& set = PictureSet();
+    const std::vector<Picture>& set = SetOf(state);
     for (auto _ : state) {
         for (const Picture& p : set) {
             JpegImage image{};
@@ -56,7 +83,26 @@ void BM_Pictures_Ours(benchmark::State& state)
             FreeJpegImage(&image);
         }
     }
-    state.counters["MP/s"] = benchmark::Counter(SetPixels() / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(state.range(0) == 0 ? "Pictures" : "Encoded");
+    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The plain code-by-code routines (list search, window rebuilt per read), for the record.
+void BM_OursPlain(benchmark::State& state)
+{
+    const std::vector<Picture>& set = SetOf(state);
+    Jpeg_UseReferenceScan = true;
+    for (auto _ : state) {
+        for (const Picture& p : set) {
+            JpegImage image{};
+            DecodeJpeg(p.Stream.data(), uint32_t(p.Stream.size()), &image);
+            benchmark::DoNotOptimize(image.Pixels);
+            FreeJpegImage(&image);
+        }
+    }
+    Jpeg_UseReferenceScan = false;
+    state.SetLabel(state.range(0) == 0 ? "Pictures" : "Encoded");
+    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void DecodeWithTurbo(const Picture& p, bool fancy, std::vector<uint8_t>* out)
@@ -83,10 +129,10 @@ void DecodeWithTurbo(const Picture& p, bool fancy, std::vector<uint8_t>* out)
     jpeg_destroy_decompress(&cinfo);
 }
 
-void BM_Pictures_LibjpegTurbo(benchmark::State& state)
+void BM_LibjpegTurbo(benchmark::State& state)
 {
-    const std::vector<Picture>& set = PictureSet();
-    bool fancy = state.range(0) != 0;
+    const std::vector<Picture>& set = SetOf(state);
+    bool fancy = state.range(1) != 0;
     std::vector<uint8_t> out;
     for (auto _ : state) {
         for (const Picture& p : set) {
@@ -94,12 +140,14 @@ void BM_Pictures_LibjpegTurbo(benchmark::State& state)
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.SetLabel(fancy ? "Fancy" : "Merged");
-    state.counters["MP/s"] = benchmark::Counter(SetPixels() / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(std::string(state.range(0) == 0 ? "Pictures " : "Encoded ") + (fancy ? "Fancy" : "Merged"));
+    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace
 
-BENCHMARK(BM_Pictures_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pictures_LibjpegTurbo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: 0 = the embedded pictures, 1 = the encoded set; argument 1: fancy upsampling.
+BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursPlain)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegTurbo)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
