@@ -90,10 +90,10 @@ def cone_net():
     ridge = np.exp(-((f2 - f1) / 5.0) ** 2)              # sinews between holes
     h = base * 1.2 + rim * 0.9 + ridge * 0.5 - hole * 1.5
     nx, ny, nz = normals(h * 12, 1.0)
-    diff, spec = lit(nx, ny, nz, (-0.5, -0.6, 0.65), 24)
+    diff, specular = lit(nx, ny, nz, (-0.5, -0.6, 0.65), 24)
     tone = fbm(n, 8, 4, r)
     body = mix(col(0.32, 0.02, 0.06), col(0.55, 0.08, 0.42), smoothstep(0.35, 0.7, tone))
-    c = body * (0.25 + 0.9 * diff)[..., None] + col(1.0, 0.55, 0.8) * (spec * 0.8)[..., None]
+    c = body * (0.25 + 0.9 * diff)[..., None] + col(1.0, 0.55, 0.8) * (specular * 0.8)[..., None]
     ao = smoothstep(radius - 1, radius + 10, f1)
     c *= (0.35 + 0.65 * ao)[..., None]
     c *= (1 - hole)[..., None]
@@ -133,7 +133,7 @@ def cube_main():
     dome = np.sqrt(np.clip(1 - (f1 / (f1 + edge * 0.5 + 1e-6)) ** 2, 0, 1))
     h = dome * 1.0 - wall * 0.6 + grain * 0.25
     nx, ny, nz = normals(h * 6, 1.0)
-    diff, spec = lit(nx, ny, nz, (-0.4, -0.6, 0.7), 18)
+    diff, specular = lit(nx, ny, nz, (-0.4, -0.6, 0.7), 18)
     hue = r.random(len(pts))[idx]
     inner = mix(col(0.05, 0.55, 0.55), col(0.15, 0.7, 0.35), hue)
     inner = mix(inner, col(0.55, 0.95, 0.85), smoothstep(0.6, 1.0, dome) * 0.5)
@@ -141,7 +141,7 @@ def cube_main():
     # A darker nucleus slightly off each cell's centre.
     nuc = smoothstep(4.5, 2.5, f1 + 2.0 * grain)
     c = mix(c, col(0.02, 0.25, 0.3), nuc * 0.8)
-    c = c * (0.35 + 0.8 * diff)[..., None] + col(0.8, 1.0, 1.0) * (spec * 0.5)[..., None]
+    c = c * (0.35 + 0.8 * diff)[..., None] + col(0.8, 1.0, 1.0) * (specular * 0.5)[..., None]
     return to_image(c)
 
 
@@ -252,10 +252,10 @@ def eye():
         tubes = np.maximum(tubes, np.sqrt(prof) * seg)
     h = np.maximum(h * 0.6, tubes * 1.4)
     nx, ny, nz = normals(h * 8, 1.0)
-    diff, spec = lit(nx, ny, nz, (-0.5, -0.7, 0.6), 30)
+    diff, specular = lit(nx, ny, nz, (-0.5, -0.7, 0.6), 30)
     skin = mix(col(0.17, 0.16, 0.13), col(0.42, 0.38, 0.30), noise)
     skin = mix(skin, col(0.45, 0.47, 0.5), smoothstep(0.3, 0.7, tubes))
-    c = skin * (0.2 + 0.9 * diff)[..., None] + col(0.9, 0.9, 0.85) * (spec * 0.6)[..., None]
+    c = skin * (0.2 + 0.9 * diff)[..., None] + col(0.9, 0.9, 0.85) * (specular * 0.6)[..., None]
     c *= smoothstep(190, 60, d)[..., None] * 0.6 + 0.4
     # Lids: an almond opening, the intersection of two discs.
     open_w, open_h = 86.0, 46.0
