@@ -380,5 +380,34 @@ TEST(GlDrawCone, ApexAtTheOriginOpeningAlongPlusZInTheQuadricsStyle) {
     EXPECT_EQ(maxS, 1.0f);
     EXPECT_EQ(minT, 0.0f);
     EXPECT_EQ(maxT, 1.0f);
+    // Smooth outward normals: lit from the side, each vertex comes out in the shade of the
+    // cone's own surface normal at that point, (0.894 x / rho, 0.894 y / rho, -0.447) for a
+    // cone of radius 10 over length 20 (flat normals would be half a slice off).
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE); // the capture scales the cone down
+    const GLfloat none[4] = {0, 0, 0, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    const GLfloat side[4] = {0.8f, 0.6f, 0, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, side);
+    std::vector<FeedbackPrimitive> shaded = CaptureFeedback([] {
+        glScalef(0.4f, 0.4f, 0.4f);
+        glDrawCone();
+    });
+    const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+    int checked = 0;
+    for (const FeedbackPrimitive& p : shaded)
+        for (const FeedbackVertex& v : p.Vertices) {
+            double rho = std::hypot(v.X, v.Y);
+            if (rho < 0.5) continue; // near the apex the direction is ill-defined
+            double expected = 0.8 * std::max(0.0, 0.894427 * (0.8 * v.X + 0.6 * v.Y) / rho);
+            EXPECT_NEAR(v.R, expected, 0.01) << v.X << "," << v.Y << "," << v.Z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
     ResetGlState();
 }
