@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "render/helpers.h"
 #include "render/texture_bank.h"
 
 namespace {
@@ -57,20 +58,11 @@ void glDrawCube(int32_t n) {
     glEnd();
 }
 
-// Corners clockwise seen from +z, the picture upright. Leaves the normal (0, 0, -1) and the
-// texture coordinate (0, 1).
+// glDrawQuad with the normal (0, 0, -1) set first: corners clockwise seen from +z, the
+// picture upright. Leaves the normal (0, 0, -1) and the texture coordinate (0, 1).
 void glDrawSquare() {
-    glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, -1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glEnd();
+    glDrawQuad();
 }
 
 // One strip per ring step, from i = rings down to 1 (the strip of i = rings closes the ring),

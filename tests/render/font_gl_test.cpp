@@ -216,3 +216,20 @@ TEST(OutlineFont, NormalsFaceOutOfTheSolid) {
     glDisable(GL_LIGHTING);
     ResetGlState();
 }
+
+TEST(OutlineFont, BoldFaceInWindows1252) {
+    ResetGlState();
+    // The stem of 'I' is 295/2048 em wide in bold Arial (Liberation Sans Bold), 187/2048 in
+    // the regular weight.
+    Faces bar = GlyphFaces('I');
+    float minX = 1e9f, maxX = -1e9f;
+    for (const FeedbackPrimitive& p : bar.Front)
+        for (const FeedbackVertex& v : p.Vertices) minX = std::min(minX, v.X), maxX = std::max(maxX, v.X);
+    EXPECT_NEAR(maxX - minX, 295.0 / 2048, 4e-3);
+    // Codes 0x80..0x9F are the code page's: 0x80 is the euro sign (a digit's width), 0x97
+    // the em dash (one em); 0x81 has no character there and gets the missing-glyph box.
+    EXPECT_NEAR(AdvanceOf("\x80"), 1139.0 / 2048, 1e-6);
+    EXPECT_NEAR(AdvanceOf("\x97"), 1.0, 1e-6);
+    EXPECT_FALSE(GlyphFaces(0x80).Front.empty());
+    EXPECT_NE(AdvanceOf("\x80"), AdvanceOf("\x81"));
+}

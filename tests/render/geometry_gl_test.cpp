@@ -1,5 +1,6 @@
 // The shared shapes on real GL: corners, winding, texture coordinates, what the picture cube
 // leaves behind, and the torus's segments.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -250,6 +251,100 @@ TEST(GlDrawPictureCube, InARunOnlyTheFirstFrontFaceBlends) {
     EXPECT_TRUE(Near(first, {128, 77, 153}, 3)) << int(first[0]) << " " << int(first[1]) << " " << int(first[2]);
     // Second: opaque green face (colour 1,1,1: the alpha only blends) + 0.6 blue (decal).
     EXPECT_TRUE(Near(second, {0, 128, 153}, 3)) << int(second[0]) << " " << int(second[1]) << " " << int(second[2]);
+    GLuint front = CubeFront.Handle;
+    glDeleteTextures(1, &front);
+    glDeleteTextures(1, &picture);
+    CubeFront.Handle = savedFront;
+    ResetGlState();
+}
+
+TEST(GlDrawCube, EachFaceLaysThePictureAsItsTableSays) {
+    // Per face, in drawing order: the texture coordinate (in units of h) at each corner,
+    // the corner given by the signs of its x, y and z. Seen from inside the room the
+    // pictures on opposite walls run the same way, which a swapped s or t would break.
+    struct Corner {
+        int X, Y, Z;
+        float S, T;
+    };
+    const Corner table[6][4] = {
+        {{-1, -1, 1, 0, 0}, {1, -1, 1, 1, 0}, {1, 1, 1, 1, 1}, {-1, 1, 1, 0, 1}},         // +z
+        {{-1, -1, -1, 1, 0}, {-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {1, -1, -1, 0, 0}},     // -z
+        {{-1, 1, -1, 0, 1}, {-1, 1, 1, 0, 0}, {1, 1, 1, 1, 0}, {1, 1, -1, 1, 1}},         // +y
+        {{-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1}, {1, -1, 1, 0, 0}, {-1, -1, 1, 1, 0}},     // -y
+        {{1, -1, -1, 1, 0}, {1, 1, -1, 1, 1}, {1, 1, 1, 0, 1}, {1, -1, 1, 0, 0}},         // +x
+        {{-1, -1, -1, 0, 0}, {-1, -1, 1, 1, 0}, {-1, 1, 1, 1, 1}, {-1, 1, -1, 0, 1}}};    // -x
+    ResetGlState();
+    const float h = 1.5f;
+    std::vector<FeedbackPrimitive> triangles = CaptureFeedback([] { glDrawCube(3); });
+    ASSERT_EQ(triangles.size(), 12u);
+    for (size_t k = 0; k < triangles.size(); ++k)
+        for (const FeedbackVertex& v : triangles[k].Vertices) {
+            int x = v.X > 0 ? 1 : -1, y = v.Y > 0 ? 1 : -1, z = v.Z > 0 ? 1 : -1;
+            const Corner* found = nullptr;
+            for (const Corner& c : table[k / 2])
+                if (c.X == x && c.Y == y && c.Z == z) found = &c;
+            ASSERT_NE(found, nullptr) << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
+            EXPECT_EQ(v.S, found->S * h) << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
+            EXPECT_EQ(v.T, found->T * h) << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
+        }
+}
+
+TEST(GlDrawTorus, StripsRunDownTheRingAndTheTubeFromTheClosingSide) {
+    ResetGlState();
+    // One ring of 32, tube of 24, R = 3, r = 1. The first strip is i = 32 (2 pi to 2 pi + A),
+    // its first pair j = 24 (p = 2 pi, on the outer circle), the next pair j = 23 (p just
+    // short of 2 pi, below the z = 0 plane).
+    std::vector<FeedbackPrimitive> lines =
+        CaptureFeedback([] { glDrawTorus(3.0f, 1.0f, 32, 24, GL_LINES); });
+    ASSERT_EQ(lines.size(), 800u);
+    const FeedbackVertex& start = lines[0].Vertices[0];
+    const FeedbackVertex& end = lines[0].Vertices[1];
+    EXPECT_NEAR(start.X, 4.0f, 1e-3);
+    EXPECT_NEAR(start.Y, 0.0f, 1e-3);
+    EXPECT_NEAR(std::atan2(end.Y, end.X), 2 * M_PI / 32, 1e-3) << "a0 then a1 = a0 + A";
+    EXPECT_NEAR(lines[0].Vertices[0].Z, 0.0f, 1e-3);
+    EXPECT_NEAR(lines[1].Vertices[0].Z, -std::sin(2 * M_PI / 24), 1e-3) << "j counts down";
+    // The last strip is i = 1 (A to 2A).
+    EXPECT_NEAR(std::atan2(lines.back().Vertices[0].Y, lines.back().Vertices[0].X), 2 * M_PI / 32, 1e-3);
+}
+
+TEST(GlDrawPictureCube, SixFacesAndTheDecalInTheirOrder) {
+    ResetGlState();
+    // Each quad comes back from feedback as two triangles; the centre of a quad tells its face.
+    std::vector<FeedbackPrimitive> triangles = CaptureFeedback([] { glDrawPictureCube(0); });
+    ASSERT_EQ(triangles.size(), 14u);
+    const V3 centres[7] = {{0, 0, 0.5}, {0, 0, 0.51}, {0, 0, -0.5}, {0, 0.5, 0},
+                           {0, -0.5, 0}, {0.5, 0, 0}, {-0.5, 0, 0}};
+    for (int q = 0; q < 7; ++q) {
+        V3 c{0, 0, 0};
+        for (int k = 0; k < 2; ++k)
+            for (const FeedbackVertex& v : triangles[2 * q + k].Vertices) {
+                c = {c.X + v.X / 6, c.Y + v.Y / 6, c.Z + v.Z / 6};
+                EXPECT_NEAR(std::max({std::fabs(v.X), std::fabs(v.Y)}), 0.5, 1e-3) << "quad " << q;
+            }
+        EXPECT_NEAR(c.X, centres[q].X, 2e-3) << "quad " << q;
+        EXPECT_NEAR(c.Y, centres[q].Y, 2e-3) << "quad " << q;
+        EXPECT_NEAR(c.Z, centres[q].Z, 2e-3) << "quad " << q;
+    }
+    ResetGlState();
+}
+
+TEST(GlDrawPictureCube, PictureUprightAndUnmirroredFromPlusZ) {
+    uint32_t savedFront = CubeFront.Handle;
+    CubeFront.Handle = MakeTexture(0, 0, 0); // a black mirror: only the decal shows
+    const GLuint picture = MakeQuarterTexture({255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255});
+    ResetGlState();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE); // what every caller sets for its frame
+    glTranslatef(0, 0, -2);
+    glDrawPictureCube(picture);
+    Frame f = ReadBackBuffer();
+    SaveFrame(f, "picture-cube-quarters");
+    // The decal (at eye depth 1.49) is about 390 pixels high; 0.6 of each quarter's colour.
+    const int cx = Test_Width / 2, cy = Test_Height / 2, d = 60;
+    EXPECT_TRUE(Near(f.At(cx - d, cy - d), {153, 0, 0}));
+    EXPECT_TRUE(Near(f.At(cx + d, cy - d), {0, 153, 0}));
+    EXPECT_TRUE(Near(f.At(cx - d, cy + d), {0, 0, 153}));
+    EXPECT_TRUE(Near(f.At(cx + d, cy + d), {153, 153, 153}));
     GLuint front = CubeFront.Handle;
     glDeleteTextures(1, &front);
     glDeleteTextures(1, &picture);

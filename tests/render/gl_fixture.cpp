@@ -49,6 +49,9 @@ public:
         Startup.GenS = glIsEnabled(GL_TEXTURE_GEN_S);
         Startup.GenT = glIsEnabled(GL_TEXTURE_GEN_T);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, Startup.ClearColour);
+        glGetFloatv(GL_PROJECTION_MATRIX, Startup.Projection);
+        glGetIntegerv(GL_VIEWPORT, Startup.Viewport);
+        glGetIntegerv(GL_MATRIX_MODE, &Startup.MatrixMode);
         PlatformSetSwapHook(KeepFrame, nullptr);
     }
     void TearDown() override {

@@ -41,6 +41,8 @@ struct StartupState {
     GLint PerspectiveHint, ShadeModel, GenModeS, GenModeT;
     GLboolean PolygonSmooth, DepthTest, Lighting, Texture2D, Blend, GenS, GenT;
     GLfloat ClearColour[4];
+    GLfloat Projection[16];
+    GLint Viewport[4], MatrixMode;
 };
 const StartupState& StateAfterStartup();
 // The start-up's projection and a clean state: everything off, identity, black clear.

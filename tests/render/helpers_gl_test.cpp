@@ -1,4 +1,5 @@
 // The drawing helpers on real GL: what they draw, what they present, the state they leave.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "render/helpers.h"
 #include "render/shared_state.h"
 #include "render/texture_bank.h"
+#include "tests/render/feedback.h"
 #include "tests/render/gl_fixture.h"
 
 namespace {
@@ -30,6 +32,23 @@ GLint Integer(GLenum what) {
     return v;
 }
 
+// Leaves a quad's depth (well under 1) in the depth buffer over the whole view.
+void FillDepth() {
+    glEnable(GL_DEPTH_TEST);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -1);
+    glDrawQuad();
+    glPopMatrix();
+    glDisable(GL_DEPTH_TEST);
+}
+
+float DepthAt(int x, int y) {
+    GLfloat depth = 0;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
 } // namespace
 
 TEST(Startup, FixedStateAfterTheGraphicsSteps) {
@@ -46,6 +65,13 @@ TEST(Startup, FixedStateAfterTheGraphicsSteps) {
     EXPECT_FALSE(s.GenS);
     EXPECT_FALSE(s.GenT);
     for (float c : s.ClearColour) EXPECT_EQ(c, 0.0f);
+    // The 45-degree projection over the window, the model-view at the identity.
+    EXPECT_NEAR(s.Projection[5], 1.0 / std::tan(22.5 * M_PI / 180.0), 1e-5);
+    EXPECT_NEAR(s.Projection[0], s.Projection[5] * Test_Height / Test_Width, 1e-5);
+    EXPECT_NEAR(s.Projection[14], 2 * 100.0 * 0.1 / (0.1 - 100.0), 1e-5);
+    EXPECT_EQ(s.Viewport[2], Test_Width);
+    EXPECT_EQ(s.Viewport[3], Test_Height);
+    EXPECT_EQ(s.MatrixMode, GL_MODELVIEW);
     EXPECT_NE(Quadric, nullptr);
     EXPECT_NE(Font_Base, 0u);
     EXPECT_NE(Font_Handle, nullptr);
@@ -91,9 +117,12 @@ TEST(GlSetPerspective, InsidePushPopKeepsTheSavedModelViewAndTheNewProjection) {
 
 TEST(GlFlash, PresentsOneWhiteFrameAndDropsTheCamera) {
     ResetGlState();
+    FillDepth();
     glTranslatef(3, 0, -10); // a camera
     glClearColor(0.2f, 0.3f, 0.4f, 1);
     glFlash();
+    // The depth buffer is cleared with the colour: the caller draws on over a clean one.
+    EXPECT_EQ(DepthAt(Test_Width / 2, Test_Height / 2), 1.0f);
     ASSERT_EQ(PresentedFrames().size(), 1u);
     EXPECT_TRUE(IsWhite(PresentedFrames()[0]));
     SaveFrame(PresentedFrames()[0], "flash");
@@ -113,11 +142,13 @@ TEST(GlFlash, PresentsOneWhiteFrameAndDropsTheCamera) {
 
 TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite) {
     ResetGlState();
+    FillDepth();
     glEnable(GL_BLEND);
     glTranslatef(3, 0, -10);
     glColor4f(1, 0, 0, 0.5f);
     CurrentTime = 26400;
     glTimeFlash(Time_Text);
+    EXPECT_EQ(DepthAt(Test_Width / 2, 10), 1.0f) << "the depth buffer is cleared";
     EXPECT_STREQ(Time_Text, "26400");
     ASSERT_EQ(PresentedFrames().size(), 1u);
     const Frame& f = PresentedFrames()[0];
@@ -314,6 +345,10 @@ TEST(GlDrawCone, ApexAtTheOriginOpeningAlongPlusZInTheQuadricsStyle) {
     glDrawCone();
     Frame filled = ReadBackBuffer();
     EXPECT_TRUE(Near(filled.At(Test_Width / 2 + 20, Test_Height / 2), {255, 255, 255}));
+    // The mouth at distance 30 is about 190 pixels in radius; a cone turned round (mouth at
+    // the origin, distance 50) would be about 115.
+    EXPECT_TRUE(Near(filled.At(Test_Width / 2 + 160, Test_Height / 2), {255, 255, 255}));
+    EXPECT_TRUE(Near(filled.At(Test_Width / 2 + 210, Test_Height / 2), {0, 0, 0}, 0));
     EXPECT_TRUE(Near(filled.At(10, 10), {0, 0, 0}, 0));
     glClear(GL_COLOR_BUFFER_BIT);
     gluQuadricDrawStyle(Quadric, GLU_LINE);
@@ -327,5 +362,52 @@ TEST(GlDrawCone, ApexAtTheOriginOpeningAlongPlusZInTheQuadricsStyle) {
     EXPECT_GT(lit, 100);
     EXPECT_LT(lit, litFilled);
     gluQuadricDrawStyle(Quadric, GLU_FILL);
+    // GLU's texture coordinates: s once round the cone, t from the apex to the mouth.
+    std::vector<FeedbackPrimitive> cone = CaptureFeedback([] {
+        glScalef(0.4f, 0.4f, 0.4f);
+        glDrawCone();
+    });
+    float minS = 1, maxS = 0, minT = 1, maxT = 0;
+    for (const FeedbackPrimitive& p : cone)
+        for (const FeedbackVertex& v : p.Vertices) {
+            minS = std::min(minS, v.S), maxS = std::max(maxS, v.S);
+            minT = std::min(minT, v.T), maxT = std::max(maxT, v.T);
+            if (v.T == 0.0f) {
+                EXPECT_NEAR(std::hypot(v.X, v.Y), 0.0, 1e-4) << "the apex";
+            }
+        }
+    EXPECT_EQ(minS, 0.0f);
+    EXPECT_EQ(maxS, 1.0f);
+    EXPECT_EQ(minT, 0.0f);
+    EXPECT_EQ(maxT, 1.0f);
+    // Smooth outward normals: lit from the side, each vertex comes out in the shade of the
+    // cone's own surface normal at that point, (0.894 x / rho, 0.894 y / rho, -0.447) for a
+    // cone of radius 10 over length 20 (flat normals would be half a slice off).
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE); // the capture scales the cone down
+    const GLfloat none[4] = {0, 0, 0, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    const GLfloat side[4] = {0.8f, 0.6f, 0, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, side);
+    std::vector<FeedbackPrimitive> shaded = CaptureFeedback([] {
+        glScalef(0.4f, 0.4f, 0.4f);
+        glDrawCone();
+    });
+    const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+    int checked = 0;
+    for (const FeedbackPrimitive& p : shaded)
+        for (const FeedbackVertex& v : p.Vertices) {
+            double rho = std::hypot(v.X, v.Y);
+            if (rho < 0.5) continue; // near the apex the direction is ill-defined
+            double expected = 0.8 * std::max(0.0, 0.894427 * (0.8 * v.X + 0.6 * v.Y) / rho);
+            EXPECT_NEAR(v.R, expected, 0.01) << v.X << "," << v.Y << "," << v.Z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
     ResetGlState();
 }
