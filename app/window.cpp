@@ -18,6 +18,14 @@ constexpr int Depth_Buffer_Bits = 16;
 
 void Report(const char* text) { PlatformMessageBox(text, Error_Caption); }
 
+// A creation step failed: release what was made so far (in fullscreen the display is back
+// in its own mode before the box shows), then report.
+void FailCreation(const char* text)
+{
+    glDestroyWindow();
+    Report(text);
+}
+
 } // namespace
 
 void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScreen,
@@ -35,36 +43,30 @@ void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScr
     Main_Window = PlatformCreateWindow(Window_Class_Name, Window_Title, width, height,
                                        fullScreen != 0, App_Instance);
     if (!Main_Window) {
-        glDestroyWindow();
-        Report("Failed to create window.");
+        FailCreation("Failed to create window.");
         return;
     }
     Device_Context = PlatformGetDC(Main_Window);
     if (!Device_Context) {
-        glDestroyWindow();
-        Report("Failed to create a GL device context.");
+        FailCreation("Failed to create a GL device context.");
         return;
     }
     int format = PlatformChoosePixelFormat(Device_Context, bits, Depth_Buffer_Bits);
     if (format == 0) {
-        glDestroyWindow();
-        Report("Failed to find a suitable pixelformat.");
+        FailCreation("Failed to find a suitable pixelformat.");
         return;
     }
     if (!PlatformSetPixelFormat(Device_Context, format)) {
-        glDestroyWindow();
-        Report("Failed to set the pixelformat.");
+        FailCreation("Failed to set the pixelformat.");
         return;
     }
     Render_Context = PlatformCreateContext(Device_Context);
     if (!Render_Context) {
-        glDestroyWindow();
-        Report("Failed to create a GL rendering context.");
+        FailCreation("Failed to create a GL rendering context.");
         return;
     }
     if (!PlatformMakeCurrent(Device_Context, Render_Context)) {
-        glDestroyWindow();
-        Report("Failed to activate the GL rendering context.");
+        FailCreation("Failed to activate the GL rendering context.");
         return;
     }
     PlatformShowWindow(Main_Window);

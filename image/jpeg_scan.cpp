@@ -389,7 +389,9 @@ struct ColourTables {
 ColourTables MakeColourTables()
 {
     ColourTables t{};
-    const JpegDecoderState& d = DecoderState;
+    // The weights from a fresh record, not from DecoderState: this runs while the program's
+    // statics start, and DecoderState (another file) may not have been initialised yet.
+    static const JpegDecoderState d{};
     for (int i = 0; i < 256; i++) {
         int32_t c = i - 128;
         t.R[i] = int16_t((d.CrToR * c) >> 16);

@@ -14,7 +14,9 @@
 // bitmap face that is not found here; the desktop's "Sans" face at the template's point size
 // stands in for it, and the base units come from that face, so the texts keep their place in
 // their rectangles. Every control is placed at its rectangle in a GtkFixed whose size is the
-// dialog's client area; the theme's paddings are trimmed so the controls keep to that size.
+// dialog's client area; the theme's paddings are trimmed so the controls keep to that size,
+// and a static text that the stand-in face makes wider than its rectangle is drawn just
+// small enough to fit it.
 //
 // Keyboard, as a dialog manager does it: focus starts on the first control with a tab stop;
 // Tab and Shift+Tab move between controls with a tab stop; the arrow keys move inside a group
@@ -125,14 +127,16 @@ bool ReadWord(LineReader& r, std::string& word)
     return !word.empty();
 }
 
-// A decimal integer (optionally negative) or 0x hex, within [lo, hi].
+// A decimal integer (optionally negative) or 0x hex, within [lo, hi]. A leading zero is
+// still decimal.
 bool ReadNumber(LineReader& r, long long lo, long long hi, long long& value)
 {
     std::string word;
     if (!ReadWord(r, word) || word.size() > 12)
         return false;
+    bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     char* end = nullptr;
-    long long v = std::strtoll(word.c_str(), &end, 0);
+    long long v = std::strtoll(word.c_str(), &end, hex ? 16 : 10);
     if (end == word.c_str() || *end != '\0' || v < lo || v > hi)
         return false;
     value = v;
@@ -466,19 +470,25 @@ gboolean OnMapped(GtkWidget* window, GdkEvent*, gpointer)
 // ---------------------------------------------------------------------------------------------
 
 // Trims the theme to a compact dialog: the template's font, small indicators, slim buttons.
+// The rules apply to windows named for it; one provider per font size, added once.
 void StyleDialog(GtkWidget* window, int fontPoints)
 {
-    gtk_widget_set_name(window, "tidal-hum-dialog");
+    static std::vector<int> styled_sizes;
+    char name[32];
+    std::snprintf(name, sizeof name, "tidal-hum-dialog-%d", fontPoints);
+    gtk_widget_set_name(window, name);
+    if (std::find(styled_sizes.begin(), styled_sizes.end(), fontPoints) != styled_sizes.end())
+        return;
+    styled_sizes.push_back(fontPoints);
     char css[1024];
     std::snprintf(css, sizeof css,
-        "#tidal-hum-dialog, #tidal-hum-dialog * { font-family: Sans; font-size: %dpt; }\n"
-        "#tidal-hum-dialog button { min-height: 0; min-width: 0; padding: 0 4px; }\n"
-        "#tidal-hum-dialog checkbutton, #tidal-hum-dialog radiobutton {"
-        " min-height: 0; padding: 0; }\n"
-        "#tidal-hum-dialog check, #tidal-hum-dialog radio {"
+        "#%1$s, #%1$s * { font-family: Sans; font-size: %2$dpt; }\n"
+        "#%1$s button { min-height: 0; min-width: 0; padding: 0 4px; outline-offset: -3px; }\n"
+        "#%1$s checkbutton, #%1$s radiobutton { min-height: 0; padding: 0; }\n"
+        "#%1$s check, #%1$s radio {"
         " min-width: 11px; min-height: 11px; margin: 0 4px 0 1px; padding: 0; }\n"
-        "#tidal-hum-dialog frame > label { padding: 0 2px; }\n",
-        fontPoints);
+        "#%1$s frame > label { padding: 0 2px; }\n",
+        name, fontPoints);
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css, -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window),

@@ -25,8 +25,12 @@
 // the chord error stays below the tolerance (for a quadratic, error <= |P0 - 2 P1 + P2| / 8n^2;
 // for a cubic, <= 3/4 max(|P0 - 2 P1 + P2|, |P1 - 2 P2 + P3|) / n^2). Deviation 0 asks for
 // the finest flattening; that is 1/2000 em here (at the demo's largest text, about 0.3 of the
-// screen high, well under a pixel). Measured: all 255 lists of Liberation Sans Bold build in
-// a few tens of milliseconds on llvmpipe.
+// screen high, well under a pixel). Measured: the 255 lists of Liberation Sans Bold build in
+// about 30 to 40 ms on llvmpipe (tests/render/startup_benchmark.cpp, BM_BuildGlyphs).
+//
+// The tessellator is given an edge-flag callback, so it hands out separate triangles only
+// (no fans or strips): Mesa's feedback mode, which the glyph tests read the lists back with,
+// crashes on some of the fans it would otherwise make ('#' for one).
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -203,8 +207,8 @@ void APIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out) 
     *out = p;
 }
 void APIENTRY TessError(GLenum) {}
-// With an edge-flag callback the tessellator hands out separate triangles only, no fans or
-// strips; the flags themselves are of no use for filled faces.
+// With an edge-flag callback the tessellator hands out separate triangles only (see the top
+// of the file); the flags themselves are of no use for filled faces.
 void APIENTRY TessEdgeFlag(GLboolean) {}
 
 // One face of the glyph at depth z, its triangles facing +z (front) or -z (back).

@@ -148,6 +148,16 @@ PlatformWindow* WindowOfSdl(uint32_t windowId)
     return nullptr;
 }
 
+// The window a key event is for. SDL names no window while it has not yet taken the focus
+// in (it defers that by a moment under X11); the keys still reach our process, and with one
+// window they can only be meant for it.
+PlatformWindow* WindowOfKey(uint32_t windowId)
+{
+    PlatformWindow* w = WindowOfSdl(windowId);
+    if (!w && Windows.size() == 1) w = Windows[0];
+    return w;
+}
+
 // The virtual-key code of an SDL key, 0 when the key has none below 256.
 uint32_t VirtualKeyOf(SDL_Keycode key)
 {
@@ -216,7 +226,7 @@ void TranslateEvent(const SDL_Event& e)
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        PlatformWindow* w = WindowOfSdl(e.key.windowID);
+        PlatformWindow* w = WindowOfKey(e.key.windowID);
         uint32_t vk = VirtualKeyOf(e.key.keysym.sym);
         if (!w || vk == 0 || vk > 255) return; // no code below 256: the key is dropped
         bool down = e.type == SDL_KEYDOWN;
@@ -437,8 +447,7 @@ void PlatformSetForegroundWindow(WindowHandle window)
 void PlatformSetFocus(WindowHandle window)
 {
     if (!IsWindow(window)) return;
-    // Raising gives the keyboard focus under X11 where the window manager allows it.
-    SDL_RaiseWindow(window->Sdl);
+    SDL_SetWindowInputFocus(window->Sdl);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,7 +20,9 @@ extern char Time_Text[24];            // CurrentTime as decimal text, filled by 
 void glSetPerspective(int32_t width, int32_t height, double fieldOfView);
 // Clears to white, presents that frame at once, sets the clear colour back to black.
 void glFlash();
-// Multiplies the picture drawn so far by a (0..1) with a black quad at the near plane.
+// Multiplies the picture drawn so far by a (0..1) with a black quad just behind the near
+// plane; leaves lighting, texturing and blending off, the blend function (GL_SRC_ALPHA,
+// GL_SRC_ALPHA), the colour (0, 0, 0, a).
 void glFadeFrame(float a);
 void glCreateQuadric();
 void glCreateOutlineFont(int32_t italic, const char* faceName, float extrusion, int format);

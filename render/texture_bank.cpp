@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "assets/resources.h"
 #include "image/jpeg_decoder.h"
 
 Texture TextureBank[Texture_Count] = {};
@@ -46,14 +45,6 @@ uint32_t glLoadJpegTexture(const uint8_t* image, uint32_t length) {
     }
     FreeJpegImage(&decoded);
     return name;
-}
-
-void LoadTextureBank() {
-    for (int image = 1; image <= Embedded_Image_Count; ++image) {
-        const EmbeddedResource* item = Embedded_Images[image - 1];
-        TextureBank[TextureRecordOfImage(image)].Handle =
-            glLoadJpegTexture(item ? item->Data : nullptr, item ? item->Size : 0);
-    }
 }
 
 void ResetTextureBank() {

@@ -45,11 +45,10 @@ inline Texture* const Letters = &TextureBank[35];     // [0..5] T, A, S, O, L, K
 int TextureRecordOfImage(int image);
 
 // Decodes one embedded stream and uploads it as a new texture (linear filters, repeat
-// wrap, three components); returns the texture name, which stays bound. Needs a current
-// rendering context.
+// wrap, three components, level 0 only, pixels freed right after); returns the texture name,
+// which stays bound. A stream that decodes to no pixels gives a texture with no image.
+// Needs a current rendering context.
 uint32_t glLoadJpegTexture(const uint8_t* image, uint32_t length);
-// Start-up: loads the 41 embedded pictures in load order, each name into its record.
-void LoadTextureBank();
 
 // Zeroes every record (tests).
 void ResetTextureBank();

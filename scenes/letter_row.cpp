@@ -79,8 +79,8 @@ void DrawLetterRow()
         // Tunnel in eye space: apex 15 ahead, open end 5 behind the viewer, the axis swaying.
         glPushMatrix();
         glTranslatef(0.0f, 0.0f, -15.0f);
-        glRotatef(static_cast<float>(20.0 * std::sin(Angle_1)), 0.0f, 1.0f, 0.0f);
-        glRotatef(static_cast<float>(10.0 * std::cos(Angle_1)), 1.0f, 0.0f, 0.0f);
+        glRotatef(static_cast<float>(20.0 * std::sin(double(Angle_1))), 0.0f, 1.0f, 0.0f);
+        glRotatef(static_cast<float>(10.0 * std::cos(double(Angle_1))), 1.0f, 0.0f, 0.0f);
         glRotatef(Angle_2, 0.0f, 0.0f, 1.0f);
 
         gluQuadricDrawStyle(Quadric, GLU_FILL);
@@ -137,7 +137,7 @@ void DrawLetterRow()
     // precision, stored back after each addition; the camera is double.
     Angle_1 = static_cast<float>(Angle_1 + 0.135);
     Angle_2 = static_cast<float>(Angle_2 + 2.0);
-    Camera_Position.vY = std::sin(Angle_1);
+    Camera_Position.vY = std::sin(double(Angle_1));
     Camera_View.vX = Camera_View.vX + 0.015;
     Camera_Position.vX = Camera_Position.vX + 0.015;
 }

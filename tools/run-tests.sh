@@ -9,4 +9,7 @@ bash "$root/tools/install-packages.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDAL_HUM_TESTS=ON
 cmake --build "$root/build" -j"$(nproc)"
 cd "$root/build"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"
+# One test at a time: tests that type real keys change the keyboard state every window
+# on the shared display sees. -noreset: the X server must not reset when a test's last
+# connection closes, or the next test's connection can be refused meanwhile.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure

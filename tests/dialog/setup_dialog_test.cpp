@@ -48,7 +48,17 @@ std::vector<Step> Script;
 size_t Script_At = 0;
 gint64 Step_Started = 0;
 std::string Driver_Error;
-Display* X_Display = nullptr;       // our own connection for XTest input
+Display* X_Display = nullptr;       // our own connection for XTest input and window checks
+
+// Opened once, before any dialog, and kept. Besides saving connections, it keeps the X
+// server from resetting when a child process was its last client and ends (a server
+// resetting refuses new connections for a moment).
+Display* XDisplay()
+{
+    if (X_Display == nullptr)
+        X_Display = XOpenDisplay(nullptr);
+    return X_Display;
+}
 
 // Forwards to the real procedure, keeping the handle and the messages for the checks.
 intptr_t RecordingProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -96,8 +106,7 @@ intptr_t RunDialog(std::vector<Step> script, DialogProc proc = RecordingProc)
     Script_At = 0;
     Step_Started = 0;
     Driver_Error.clear();
-    if (X_Display == nullptr)
-        X_Display = XOpenDisplay(nullptr);
+    XDisplay();
     guint timer = g_timeout_add(10, RunScript, nullptr);
     Timer_Running = true;
     intptr_t result = PlatformDialogBox(&Program_Module, "SetupDialog", proc, 0);
@@ -264,12 +273,17 @@ Step WindowManagerClose()
     };
 }
 
-// Viewable top-level windows on the display with the dialog's title.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Viewable top-level windows on the display with the dialog's title. A window may vanish
+// while it is looked at (a child process just ended): that error is not a failure.
 int DialogWindowsOnDisplay()
 {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = XDisplay();
     if (!d)
         return -1;
+    XSync(d, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
     Window root, parent, *children = nullptr;
     unsigned n = 0;
     int count = 0;
@@ -286,7 +300,8 @@ int DialogWindowsOnDisplay()
     }
     if (children)
         XFree(children);
-    XCloseDisplay(d);
+    XSync(d, False);
+    XSetErrorHandler(previous);
     return count;
 }
 
@@ -321,6 +336,7 @@ protected:
     {
         if (!HaveDisplay())
             GTEST_SKIP() << "no display";
+        ASSERT_NE(XDisplay(), nullptr);
         ResetOptions();
     }
 };
@@ -497,6 +513,8 @@ TEST_F(SetupDialog, KeyboardWorksAsTheDialogManagers)
         Key(XK_Tab), WaitFocus("Exit Setup"),
         Key(XK_Tab), WaitFocus("Run Demo"),
         Key(XK_Tab, XK_Shift_L), WaitFocus("Exit Setup"),
+        Key(XK_Up), WaitFocus("Run Demo"), // the two buttons share a group; texts are skipped
+        Key(XK_Up), WaitFocus("Exit Setup"),
         // A click puts the focus on a radio button; Down selects the next of its group.
         Click("640x480"), WaitFocus("640x480"),
         Key(XK_Down), WaitFocus("800x600"), WaitChecked(IDC_800X600, BST_CHECKED),
@@ -621,6 +639,55 @@ TEST_F(SetupDialog, ButtonCallsSetAndClearRadioGroupsAndCheckBoxes)
     EXPECT_EQ(PlatformIsDlgButtonChecked(nullptr, IDC_FULLSCREEN), BST_UNCHECKED);
     EXPECT_EQ(PlatformSendDialogMessage(nullptr, WM_CLOSE, 0, 0), 0);
     EXPECT_EQ(PlatformDialogBox(&Program_Module, "NoSuchDialog", RecordingProc, 0), -1);
+}
+
+// Templates that do not read are dialogs that cannot be shown; they never reach the display.
+TEST_F(SetupDialog, TemplatesThatDoNotReadCannotBeShown)
+{
+    const char* valid = "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\"\n"
+                        "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n";
+    const char* broken[] = {
+        "",                                                            // nothing
+        "# only a comment\n",                                          // no DIALOG line
+        "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n",                    // control first
+        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\n",   // text not closed
+        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\"\n",           // caption missing
+        "DIALOG 0x10C808C4 0 0 100 50 999 \"F\" \"C\"\n",               // font size
+        "DIALOG 0x10C808C4 0 0 0 50 8 \"F\" \"C\"\n",                   // empty size
+        "DIALOG 0x1FFFFFFFF 0 0 100 50 8 \"F\" \"C\"\n",                // style too wide
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nDIALOG 0 0 0 100 50 8 \"F\" \"C\"\n", // two
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nLISTBOX 5 0 \"x\" 1 1 1 1\n",  // unknown kind
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 DEFAULT \"x\" 1 1 1 1\n", // flag
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 99999 1\n",  // size
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON -7 0 \"x\" 1 1 1 1\n",     // id
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1\n",        // short
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1 1\n",    // long
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1x\n",     // number
+    };
+    auto run = [](const std::string& text) {
+        EmbeddedResource resource{"T", "DIALOG", reinterpret_cast<const uint8_t*>(text.data()),
+                                  uint32_t(text.size())};
+        EmbeddedModule module{&resource, 1};
+        return PlatformDialogBox(&module, "T", [](DialogHandle d, uint32_t m, uintptr_t,
+                                                  intptr_t) -> intptr_t {
+            if (m == WM_INITDIALOG)
+                PlatformEndDialog(d, 9); // never shown
+            return 1;
+        }, 0);
+    };
+    EXPECT_EQ(run(valid), 9);
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(run(text), -1);
+    }
+    // 65 controls are more than a dialog may hold.
+    std::string many = "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\n";
+    for (int i = 0; i < 65; i++)
+        many += "LTEXT -1 0 \"x\" 1 1 1 1\n";
+    EXPECT_EQ(run(many), -1);
+    // The data is read by its length: a template cut inside a text does not read on.
+    std::string cut = std::string(valid).substr(0, std::strlen(valid) - 16);
+    EXPECT_EQ(run(cut), -1);
 }
 
 // GTK would set the C library's locale from the environment; numbers must keep '.' and the

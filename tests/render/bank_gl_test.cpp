@@ -166,7 +166,10 @@ TEST(TextureBank, LettersAndIconsSitInTheirRecords) {
     EXPECT_TRUE(HoldsImage(TextureBank[34].Handle, last.Image));
     EXPECT_TRUE(HoldsImage(ConeNet.Handle, first.Image));
     glBindTexture(GL_TEXTURE_2D, TextureBank[35].Handle);
-    EXPECT_EQ(LevelParameter(GL_TEXTURE_INTERNAL_FORMAT), GL_RGB); // three components
+    // Three components: the format as asked (3) or its name for it.
+    GLint format = LevelParameter(GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_TRUE(format == 3 || format == GL_RGB || format == GL_RGB8) << format;
+    EXPECT_EQ(LevelParameter(GL_TEXTURE_ALPHA_SIZE), 0);
 }
 
 TEST(TextureBank, PictureUprightWithTAtZeroOnTop) {
@@ -217,4 +220,41 @@ TEST(GlLoadJpegTexture, AStreamWithNoPictureGivesATextureWithNoImage) {
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         glDeleteTextures(1, &name);
     }
+}
+
+TEST(GlLoadJpegTexture, APictureWhoseSidesAreNoMultipleOf16IsNotSheared) {
+    if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
+    // Image 3 (128 x 128) with its frame header saying 120 x 100: the decoder gives the
+    // top-left 120 x 100 of the picture in rows 128 pixels long (PaddedWidth 128).
+    const EmbeddedResource* item = Embedded_Images[2];
+    std::vector<uint8_t> stream(item->Data, item->Data + item->Size);
+    size_t sof = 0;
+    for (size_t i = 2; i + 9 < stream.size(); ++i)
+        if (stream[i] == 0xFF && stream[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
+    ASSERT_NE(sof, 0u);
+    ASSERT_EQ(stream[sof + 5] << 8 | stream[sof + 6], 128);
+    stream[sof + 5] = 0;
+    stream[sof + 6] = 100; // height
+    stream[sof + 7] = 0;
+    stream[sof + 8] = 120; // width
+    Decoded whole(3);
+    ASSERT_TRUE(whole.Ok());
+    GLuint name = glLoadJpegTexture(stream.data(), uint32_t(stream.size()));
+    int w = 0, h = 0;
+    std::vector<uint8_t> bytes = TextureBytes(name, &w, &h);
+    ASSERT_EQ(w, 120);
+    ASSERT_EQ(h, 100);
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(whole.Image.Pixels);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += std::memcmp(&bytes[4 * (size_t(y) * w + x)], &pixels[4 * (size_t(y) * 128 + x)], 3) != 0;
+    EXPECT_EQ(differing, 0);
+    GLint rowLength = -1;
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    EXPECT_EQ(rowLength, 0) << "the unpack row length is put back";
+    glDeleteTextures(1, &name);
 }

@@ -31,6 +31,7 @@ std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw
         out.X = ((v[0] - viewport[0]) / viewport[2] * 2 - 1) * Extent;
         out.Y = ((v[1] - viewport[1]) / viewport[3] * 2 - 1) * Extent;
         out.Z = -(v[2] * 2 - 1) * Extent; // window depth 0..1 back to z
+        out.R = v[3];
         out.S = v[7] / v[10];
         out.T = v[8] / v[10];
         return out;

@@ -11,6 +11,7 @@
 struct FeedbackVertex {
     float X, Y, Z; // object units (identity model-view)
     float S, T;    // texture coordinate
+    float R;       // red of the vertex colour (lit, when lighting is on)
 };
 struct FeedbackPrimitive {
     GLenum Token; // GL_POLYGON_TOKEN, GL_LINE_TOKEN (resets count as lines), GL_POINT_TOKEN

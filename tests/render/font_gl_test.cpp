@@ -1,4 +1,5 @@
 // The outline font built at start-up: glyph geometry, advances, the empty code 255.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -159,4 +160,59 @@ TEST(OutlineFont, CountersStayOpen) {
         EXPECT_GT(maxY - minY, 0.6) << code; // cap height of bold Arial is 0.716 em
         EXPECT_LT(maxY - minY, 0.8) << code;
     }
+}
+
+TEST(OutlineFont, NormalsFaceOutOfTheSolid) {
+    ResetGlState();
+    // Lit by one directional light, diffuse only: a face turned to the light comes out
+    // bright, a face turned away black. 'I' is a plain bar: walls left and right, top and
+    // bottom, the front and the back.
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE); // GlyphFaces scales the glyph up
+    const GLfloat none[4] = {0, 0, 0, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+    struct Case {
+        GLfloat Direction[4];
+        const char* Face;
+    };
+    const Case cases[] = {{{1, 0, 0, 0}, "right"}, {{-1, 0, 0, 0}, "left"}, {{0, 1, 0, 0}, "top"},
+                          {{0, 0, 1, 0}, "front"}, {{0, 0, -1, 0}, "back"}};
+    for (const Case& c : cases) {
+        glLightfv(GL_LIGHT0, GL_POSITION, c.Direction); // under the identity model-view
+        Faces f = GlyphFaces('I');
+        std::vector<FeedbackPrimitive> all = f.Front;
+        all.insert(all.end(), f.Back.begin(), f.Back.end());
+        all.insert(all.end(), f.Walls.begin(), f.Walls.end());
+        float minX = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const FeedbackPrimitive& p : all)
+            for (const FeedbackVertex& v : p.Vertices) {
+                minX = std::min(minX, v.X);
+                maxX = std::max(maxX, v.X);
+                maxY = std::max(maxY, v.Y);
+            }
+        int lit = 0, dark = 0;
+        for (const FeedbackPrimitive& p : all) {
+            bool onFace = true;
+            for (const FeedbackVertex& v : p.Vertices) {
+                if (c.Face == std::string("right")) onFace = onFace && std::fabs(v.X - maxX) < 1e-3;
+                if (c.Face == std::string("left")) onFace = onFace && std::fabs(v.X - minX) < 1e-3;
+                if (c.Face == std::string("top")) onFace = onFace && std::fabs(v.Y - maxY) < 1e-3;
+                if (c.Face == std::string("front")) onFace = onFace && std::fabs(v.Z) < 1e-4;
+                if (c.Face == std::string("back")) onFace = onFace && std::fabs(v.Z + 0.01f) < 1e-4;
+            }
+            for (const FeedbackVertex& v : p.Vertices) {
+                if (onFace) EXPECT_GT(v.R, 0.7f) << c.Face;
+                else EXPECT_LT(v.R, 0.01f) << c.Face << ": a face turned away is lit";
+                (onFace ? lit : dark)++;
+            }
+        }
+        EXPECT_GT(lit, 0) << c.Face;
+        EXPECT_GT(dark, 0) << c.Face;
+    }
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+    ResetGlState();
 }

@@ -9,7 +9,10 @@
 #include "platform/platform.h"
 #include "render/helpers.h"
 #include "render/shared_state.h"
-#include "render/startup.h"
+#include "app/demo.h"
+#include "app/window.h"
+#include "harness.h"
+#include "render/texture_bank.h"
 
 namespace {
 
@@ -22,21 +25,18 @@ void KeepFrame(void*) { Presented.push_back(ReadBackBuffer()); }
 class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // The real start-up after the dialog, music off: window, perspective, fixed state,
+        // quadric, font, sphere-map mode, the 41 textures.
         Screen_Width = Test_Width;
         Screen_Height = Test_Height;
         Screen_Bits = 32;
+        Full_Screen = 0;
+        No_Music = 1;
         App_Instance = PlatformGetModuleHandle();
-        ASSERT_TRUE(PlatformRegisterClass("WinClass", TestWindowProc, App_Instance));
-        Main_Window = PlatformCreateWindow("WinClass", "render tests", Test_Width, Test_Height,
-                                           false, App_Instance);
-        ASSERT_NE(Main_Window, nullptr);
-        Device_Context = PlatformGetDC(Main_Window);
-        int format = PlatformChoosePixelFormat(Device_Context, 32, 16);
-        ASSERT_TRUE(PlatformSetPixelFormat(Device_Context, format));
-        Render_Context = PlatformCreateContext(Device_Context);
-        ASSERT_TRUE(PlatformMakeCurrent(Device_Context, Render_Context));
-        PlatformShowWindow(Main_Window);
-        PrepareGraphics();
+        InstallHarnessHooks(&Boxes);
+        StartDemo();
+        ASSERT_TRUE(Boxes.empty()) << Boxes.front();
+        ASSERT_NE(Render_Context, nullptr);
         glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &Startup.PerspectiveHint);
         glGetIntegerv(GL_SHADE_MODEL, &Startup.ShadeModel);
         glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &Startup.GenModeS);
@@ -52,17 +52,12 @@ public:
         PlatformSetSwapHook(KeepFrame, nullptr);
     }
     void TearDown() override {
-        PlatformSetSwapHook(nullptr, nullptr);
+        RemoveHarnessHooks();
         glDeleteLists(Font_Base, 256);
-        PlatformMakeCurrent(nullptr, nullptr);
-        PlatformDeleteContext(Render_Context);
-        PlatformReleaseDC(Main_Window, Device_Context);
-        PlatformDestroyWindow(Main_Window);
-        PlatformUnregisterClass("WinClass", App_Instance);
+        glDestroyWindow();
+        ResetTextureBank();
     }
-    static intptr_t TestWindowProc(WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
-        return PlatformDefWindowProc(w, m, wp, lp);
-    }
+    std::vector<std::string> Boxes;
 };
 
 const ::testing::Environment* const Environment =
@@ -89,15 +84,12 @@ Frame ReadBackBuffer() {
 void SaveFrame(const Frame& frame, const std::string& name) {
     const char* dir = std::getenv("TH_FRAME_DIR");
     if (!dir || !*dir) return;
-    std::string ppm = std::string(dir) + "/" + name + ".ppm";
-    FILE* out = std::fopen(ppm.c_str(), "wb");
-    if (!out) return;
-    std::fprintf(out, "P6\n%d %d\n255\n", frame.Width, frame.Height);
-    for (int y = 0; y < frame.Height; ++y) std::fwrite(frame.At(0, y), 3, frame.Width, out);
-    std::fclose(out);
-    std::string png = std::string(dir) + "/" + name + ".png";
-    std::string command = "convert '" + ppm + "' '" + png + "' && rm -f '" + ppm + "'";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "kept %s\n", ppm.c_str());
+    HarnessFrame png;
+    png.Width = frame.Width;
+    png.Height = frame.Height;
+    for (int y = 0; y < frame.Height; ++y)
+        png.Pixels.insert(png.Pixels.end(), frame.At(0, y), frame.At(0, y) + 3 * frame.Width);
+    WritePng(std::string(dir) + "/" + name + ".png", png);
 }
 
 GLuint MakeQuarterTexture(Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomRight) {

@@ -1,95 +1,105 @@
-// Start-up from the end of the setup dialog to the first frame: the window, then the graphics
-// steps (perspective, fixed state, quadric, the 255 outline glyphs, the 41 pictures decoded
-// and uploaded). Each part is also measured on its own. Run under Xvfb:
+// Start-up from the end of the setup dialog to the first frame: the real start-up (window and
+// context, perspective, fixed state, quadric, the 255 outline glyphs, the 41 pictures decoded
+// and uploaded; music off), then the parts on their own. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/render/render_startup_benchmark
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
+#include "app/demo.h"
+#include "app/window.h"
 #include "assets/resources.h"
+#include "harness.h"
 #include "image/jpeg_decoder.h"
-#include "platform/platform.h"
 #include "render/helpers.h"
 #include "render/shared_state.h"
-#include "render/startup.h"
 #include "render/texture_bank.h"
 
 namespace {
 
-intptr_t Proc(WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
-    return PlatformDefWindowProc(w, m, wp, lp);
-}
+std::vector<std::string> Boxes;
 
-// The window steps of the start-up: class, window, surface, format, context, first black frame.
-bool OpenWindow() {
+void ChooseSetup() {
     Screen_Width = 1024;
     Screen_Height = 768;
     Screen_Bits = 32;
+    Full_Screen = 0;
+    No_Music = 1;
     App_Instance = PlatformGetModuleHandle();
-    if (!PlatformRegisterClass("WinClass", Proc, App_Instance)) return false;
-    Main_Window = PlatformCreateWindow("WinClass", "Tidal Hum", Screen_Width, Screen_Height,
-                                       false, App_Instance);
-    Device_Context = PlatformGetDC(Main_Window);
-    if (!PlatformSetPixelFormat(Device_Context, PlatformChoosePixelFormat(Device_Context, 32, 16)))
-        return false;
-    Render_Context = PlatformCreateContext(Device_Context);
-    if (!PlatformMakeCurrent(Device_Context, Render_Context)) return false;
-    PlatformShowWindow(Main_Window);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    PlatformSwapBuffers(Device_Context);
-    return true;
 }
 
-void CloseWindow() {
-    PlatformMakeCurrent(nullptr, nullptr);
-    PlatformDeleteContext(Render_Context);
-    PlatformReleaseDC(Main_Window, Device_Context);
-    PlatformDestroyWindow(Main_Window);
-    PlatformUnregisterClass("WinClass", App_Instance);
-    Render_Context = nullptr;
-    Device_Context = nullptr;
-    Main_Window = nullptr;
+void ShutDown() {
+    glDeleteLists(Font_Base, 256);
+    glDestroyWindow();
+    ResetTextureBank();
 }
 
-// Everything between the dialog and the first frame, the window included.
+// Everything between the dialog and the first frame: StartDemo, and the first frame's
+// presentation (a black frame: no scene draws at time 0).
 void BM_StartUpToFirstFrame(benchmark::State& state) {
+    ChooseSetup();
+    InstallHarnessHooks(&Boxes);
     for (auto _ : state) {
-        if (!OpenWindow()) {
-            state.SkipWithError("no window");
-            break;
-        }
-        PrepareGraphics();
+        StartDemo();
+        PlatformSwapBuffers(Device_Context);
         glFinish();
         state.PauseTiming();
-        CloseWindow();
-        ResetTextureBank();
+        ShutDown();
         state.ResumeTiming();
     }
+    RemoveHarnessHooks();
+    if (!Boxes.empty()) state.SkipWithError(Boxes.front().c_str());
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The parts, in one window.
+// The window alone, to tell its share from the rest.
+void BM_WindowAndContext(benchmark::State& state) {
+    ChooseSetup();
+    InstallHarnessHooks(&Boxes);
+    for (auto _ : state) {
+        glCreateWindow(Screen_Width, Screen_Height, Screen_Bits, Full_Screen, 0);
+        glFinish();
+        state.PauseTiming();
+        glDestroyWindow();
+        state.ResumeTiming();
+    }
+    RemoveHarnessHooks();
+}
+BENCHMARK(BM_WindowAndContext)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_BuildGlyphs(benchmark::State& state) {
-    OpenWindow();
+    ChooseSetup();
+    InstallHarnessHooks(&Boxes);
+    glCreateWindow(Screen_Width, Screen_Height, Screen_Bits, Full_Screen, 0);
     for (auto _ : state) {
         glCreateOutlineFont(0, "Arial", Font_Extrusion, WGL_FONT_POLYGONS);
         glFinish();
         glDeleteLists(Font_Base, 256);
     }
-    CloseWindow();
+    glDestroyWindow();
+    RemoveHarnessHooks();
 }
+BENCHMARK(BM_BuildGlyphs)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndUploadPictures(benchmark::State& state) {
-    OpenWindow();
+    ChooseSetup();
+    InstallHarnessHooks(&Boxes);
+    glCreateWindow(Screen_Width, Screen_Height, Screen_Bits, Full_Screen, 0);
+    std::vector<GLuint> names;
     for (auto _ : state) {
-        LoadTextureBank();
+        for (const EmbeddedResource* item : Embedded_Images)
+            if (item) names.push_back(glLoadJpegTexture(item->Data, item->Size));
         glFinish();
-        for (Texture& t : TextureBank) glDeleteTextures(1, &t.Handle);
+        glDeleteTextures(GLsizei(names.size()), names.data());
+        names.clear();
     }
-    CloseWindow();
-    ResetTextureBank();
+    glDestroyWindow();
+    RemoveHarnessHooks();
 }
+BENCHMARK(BM_DecodeAndUploadPictures)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePicturesOnly(benchmark::State& state) {
     for (auto _ : state)
@@ -100,9 +110,6 @@ void BM_DecodePicturesOnly(benchmark::State& state) {
             FreeJpegImage(&image);
         }
 }
-
-BENCHMARK(BM_BuildGlyphs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAndUploadPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePicturesOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -112,8 +112,8 @@ def lit(nx, ny, nz, light, shininess):
     diff = np.clip(nx * l[0] + ny * l[1] + nz * l[2], 0, 1)
     hv = l + np.array([0, 0, 1.0])
     hv /= np.linalg.norm(hv)
-    spec = np.clip(nx * hv[0] + ny * hv[1] + nz * hv[2], 0, 1) ** shininess
-    return diff, spec
+    specular = np.clip(nx * hv[0] + ny * hv[1] + nz * hv[2], 0, 1) ** shininess
+    return diff, specular
 
 
 def smoothstep(e0, e1, x):

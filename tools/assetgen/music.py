@@ -81,9 +81,9 @@ def wavetable(kind, f0, bright=1.0):
     # Soft low-pass: brightness is the cutoff in harmonics of a gentle roll-off.
     cutoff = max(1.0, bright * nh)
     amp = amp / (1.0 + (k / cutoff) ** 3)
-    spec = np.zeros(2049, dtype=np.complex128)
-    spec[1:nh + 1] = -1j * amp
-    table = np.fft.irfft(spec, 4096) * 2048
+    spectrum = np.zeros(2049, dtype=np.complex128)
+    spectrum[1:nh + 1] = -1j * amp
+    table = np.fft.irfft(spectrum, 4096) * 2048
     table /= np.max(np.abs(table)) + 1e-12
     _tables[key] = table
     return table
@@ -121,14 +121,14 @@ def adsr(n, a, d, s, r, hold=None):
 def fft_filter(x, lo=None, hi=None, order=2):
     """Zero-phase band filter by spectrum shaping (Butterworth-like magnitudes)."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1.0 / SR)
     g = np.ones_like(f)
     if hi is not None:
         g /= np.sqrt(1.0 + (f / hi) ** (2 * order))
     if lo is not None:
         g *= 1.0 / np.sqrt(1.0 + (lo / np.maximum(f, 1e-3)) ** (2 * order))
-    return np.fft.irfft(spec * g, n)
+    return np.fft.irfft(spectrum * g, n)
 
 
 def add(buf, start_sec, sig, gain=1.0, pan=0.0):

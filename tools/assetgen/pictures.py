@@ -90,10 +90,10 @@ def cone_net():
     ridge = np.exp(-((f2 - f1) / 5.0) ** 2)              # sinews between holes
     h = base * 1.2 + rim * 0.9 + ridge * 0.5 - hole * 1.5
     nx, ny, nz = normals(h * 12, 1.0)
-    diff, spec = lit(nx, ny, nz, (-0.5, -0.6, 0.65), 24)
+    diff, specular = lit(nx, ny, nz, (-0.5, -0.6, 0.65), 24)
     tone = fbm(n, 8, 4, r)
     body = mix(col(0.32, 0.02, 0.06), col(0.55, 0.08, 0.42), smoothstep(0.35, 0.7, tone))
-    c = body * (0.25 + 0.9 * diff)[..., None] + col(1.0, 0.55, 0.8) * (spec * 0.8)[..., None]
+    c = body * (0.25 + 0.9 * diff)[..., None] + col(1.0, 0.55, 0.8) * (specular * 0.8)[..., None]
     ao = smoothstep(radius - 1, radius + 10, f1)
     c *= (0.35 + 0.65 * ao)[..., None]
     c *= (1 - hole)[..., None]
@@ -133,7 +133,7 @@ def cube_main():
     dome = np.sqrt(np.clip(1 - (f1 / (f1 + edge * 0.5 + 1e-6)) ** 2, 0, 1))
     h = dome * 1.0 - wall * 0.6 + grain * 0.25
     nx, ny, nz = normals(h * 6, 1.0)
-    diff, spec = lit(nx, ny, nz, (-0.4, -0.6, 0.7), 18)
+    diff, specular = lit(nx, ny, nz, (-0.4, -0.6, 0.7), 18)
     hue = r.random(len(pts))[idx]
     inner = mix(col(0.05, 0.55, 0.55), col(0.15, 0.7, 0.35), hue)
     inner = mix(inner, col(0.55, 0.95, 0.85), smoothstep(0.6, 1.0, dome) * 0.5)
@@ -141,7 +141,7 @@ def cube_main():
     # A darker nucleus slightly off each cell's centre.
     nuc = smoothstep(4.5, 2.5, f1 + 2.0 * grain)
     c = mix(c, col(0.02, 0.25, 0.3), nuc * 0.8)
-    c = c * (0.35 + 0.8 * diff)[..., None] + col(0.8, 1.0, 1.0) * (spec * 0.5)[..., None]
+    c = c * (0.35 + 0.8 * diff)[..., None] + col(0.8, 1.0, 1.0) * (specular * 0.5)[..., None]
     return to_image(c)
 
 
@@ -252,10 +252,10 @@ def eye():
         tubes = np.maximum(tubes, np.sqrt(prof) * seg)
     h = np.maximum(h * 0.6, tubes * 1.4)
     nx, ny, nz = normals(h * 8, 1.0)
-    diff, spec = lit(nx, ny, nz, (-0.5, -0.7, 0.6), 30)
+    diff, specular = lit(nx, ny, nz, (-0.5, -0.7, 0.6), 30)
     skin = mix(col(0.17, 0.16, 0.13), col(0.42, 0.38, 0.30), noise)
     skin = mix(skin, col(0.45, 0.47, 0.5), smoothstep(0.3, 0.7, tubes))
-    c = skin * (0.2 + 0.9 * diff)[..., None] + col(0.9, 0.9, 0.85) * (spec * 0.6)[..., None]
+    c = skin * (0.2 + 0.9 * diff)[..., None] + col(0.9, 0.9, 0.85) * (specular * 0.6)[..., None]
     c *= smoothstep(190, 60, d)[..., None] * 0.6 + 0.4
     # Lids: an almond opening, the intersection of two discs.
     open_w, open_h = 86.0, 46.0
@@ -269,8 +269,8 @@ def eye():
     open_mask = smoothstep(-0.5, 1.5, inside)
     # Eyeball: veined, yellowish, shaded towards the lids.
     ball = mix(col(0.85, 0.78, 0.55), col(0.6, 0.25, 0.12), noise * 0.6)
-    veins = np.exp(-((np.sin(a * 9 + noise * 9) * 0.5 + 0.5) * 20)) * smoothstep(30, 70, d)
-    ball = mix(ball, col(0.6, 0.05, 0.04), np.clip(veins * 3, 0, 1))
+    veins = np.exp(-((np.sin(a * 9 + noise * 9) * 0.5 + 0.5) * 60)) * smoothstep(36, 80, d)
+    ball = mix(ball, col(0.6, 0.05, 0.04), np.clip(veins * 2.5, 0, 1))
     ball *= (0.35 + 0.65 * smoothstep(-2, 20, inside))[..., None]
     # Iris with radial fibres, a dark ring, a slit pupil.
     ri = np.sqrt(dx * dx + dy * dy)
@@ -367,7 +367,7 @@ def creation():
     r = rng_for("Creation")
     y, x = np.mgrid[0:m, 0:m].astype(np.float64) / m
     # Deep water background, bright light from above.
-    bg = mix(col(0.20, 0.05, 0.35), col(0.02, 0.01, 0.08), smoothstep(0.0, 1.0, y))
+    bg = mix(col(0.17, 0.04, 0.32), col(0.01, 0.0, 0.04), smoothstep(0.0, 0.9, y))
     lx, ly = 0.5, -0.15
     ang = np.arctan2(x - lx, y - ly)
     dist = np.sqrt((x - lx) ** 2 + (y - ly) ** 2)
@@ -376,7 +376,7 @@ def creation():
         a0 = (r.random() - 0.5) * 1.1
         w = 0.01 + r.random() * 0.03
         rays += np.exp(-((ang - a0) / w) ** 2) * (0.3 + 0.7 * r.random())
-    rays *= np.exp(-dist * 1.6)
+    rays *= np.exp(-dist * 2.2)
     light = np.exp(-dist * 3.0) * 1.4 + np.exp(-dist * 9) * 1.5
     c = bg + col(0.85, 0.7, 1.0) * (rays * 0.6)[..., None] + col(1.0, 0.92, 1.0) * light[..., None]
     # The creature: a bell (jellyfish-like), centre (0.5, 0.42).
@@ -388,26 +388,35 @@ def creation():
     rim = np.exp(-((bell_d - 0.93) / 0.06) ** 2)
     folds = (np.sin(np.arctan2(u, -v + 0.6) * 16) * 0.5 + 0.5) * bell
     inner = np.exp(-((u * 1.6) ** 2 + ((v + 0.2) * 2.2) ** 2))
-    glow_c = col(0.75, 0.35, 1.0)
-    c = c * (1 - bell[..., None] * 0.45) + glow_c * (bell * 0.35 + folds * 0.25 + rim * 0.9)[..., None]
-    c += col(1.0, 0.8, 1.0) * (inner * 0.9)[..., None]
+    glow_c = col(0.72, 0.28, 1.0)
+    # Translucent bell: brighter towards its edge and its crown, lit from above.
+    edge = smoothstep(0.2, 0.95, bell_d) * bell
+    crown = smoothstep(0.3, -1.0, v) * bell
+    c = c * (1 - bell[..., None] * 0.55) + glow_c * (bell * 0.3 + folds * 0.2 + edge * 0.5 + rim * 1.1)[..., None]
+    c += col(0.95, 0.75, 1.0) * (crown * 0.35 + inner * 0.6)[..., None]
+    # A soft bright core where the arms meet the bell.
+    core = np.exp(-(((x - bx) / 0.07) ** 2 + ((y - by + 0.01) / 0.035) ** 2))
+    c += col(1.0, 0.7, 1.0) * (core * 0.5)[..., None]
     # Tentacles: drawn as lines on a layer, then blurred into glow.
     layer = Image.new("L", (m, m), 0)
     dl = ImageDraw.Draw(layer)
-    for k in range(13):
-        t0 = (k / 12 - 0.5)
-        px = bx + t0 * 0.38
-        py = by + 0.045
-        pts = []
+    for k in range(15):
+        t0 = (k / 14 - 0.5)
+        px = bx + t0 * 0.40
+        py = by + 0.04
         ph = r.random() * 6
-        amp = 0.02 + r.random() * 0.03
-        length = 0.35 + r.random() * 0.25
-        for j in range(60):
-            s = j / 59
-            pts.append(((px + t0 * s * 0.15 + amp * math.sin(ph + s * 9) * s) * m,
-                        (py + s * length) * m))
-        wdt = max(2, int((7 if k % 3 == 0 else 3) * S))
-        dl.line(pts, fill=255 if k % 3 == 0 else 170, width=wdt, joint="curve")
+        amp = 0.025 + r.random() * 0.035
+        freq = 6 + r.random() * 6
+        length = 0.33 + r.random() * 0.27
+        w0 = (6.0 if k % 3 == 0 else 3.5) * S
+        prev = None
+        for j in range(80):
+            s = j / 79
+            p = ((px + t0 * s * 0.18 + amp * math.sin(ph + s * freq) * s) * m, (py + s * length) * m)
+            if prev is not None:
+                w = max(1, int(w0 * (1 - 0.8 * s)))
+                dl.line([prev, p], fill=int((255 if k % 3 == 0 else 180) * (1 - 0.5 * s)), width=w)
+            prev = p
     # Oral arms: two wider ribbons.
     for side in (-1, 1):
         pts = [((bx + side * (0.02 + 0.03 * math.sin(s * 7)) * (1 - s * 0.3)) * m,
@@ -510,6 +519,7 @@ def toolbar(d, y, count, x0=6):
     for i in range(count):
         bx = x0 + i * 22 + (i // 4) * 6
         bevel(d, (bx, y, bx + 19, y + 19))
+        draw_icon_glyph(d, bx, y, i % 4)
     return y + 24
 
 
@@ -806,22 +816,28 @@ def icon(kind):
             d.ellipse([*P(236, 172), *P(250, 186)], fill=B)
             d.ellipse([*P(262, 172), *P(276, 186)], fill=B)
         elif kind == "tools":
-            # Hammer, turned one way.
-            handle = [(246, 120), (266, 120), (266, 430), (246, 430)]
-            head = [(186, 90), (326, 90), (326, 140), (186, 140)]
-            claw = [(326, 92), (366, 70), (372, 82), (330, 120)]
-            for poly in (handle, head, claw):
-                d.polygon(rot(poly, math.radians(-40)), fill=W)
-            # Wrench, turned the other way: a bar with an open jaw at the top.
-            bar = [(244, 150), (268, 150), (268, 420), (244, 420)]
-            d.polygon(rot(bar, math.radians(40)), fill=W)
-            for jx, jy, rr in ((256, 130, 52), (256, 430, 34)):
-                cx2, cy2 = rot([(jx, jy)], math.radians(40))[0]
+            # Wrench from lower left to upper right: a ring end and an open jaw.
+            wa = math.radians(45)
+            d.polygon(rot([(242, 150), (270, 150), (270, 400), (242, 400)], wa), fill=W)
+            for jy, rr, hole in ((118, 62, 0), (420, 40, 17)):
+                cx2, cy2 = rot([(256, jy)], wa)[0]
                 d.ellipse([cx2 - rr * k, cy2 - rr * k, cx2 + rr * k, cy2 + rr * k], fill=W)
-            jaw = rot([(238, 60), (274, 60), (274, 140), (238, 140)], math.radians(40))
-            d.polygon(jaw, fill=B)
-            d.polygon(rot(handle, math.radians(-40)), fill=W)
-            d.polygon(rot([(240, 116), (272, 116), (272, 150), (240, 150)], math.radians(-40)), fill=W)
+                if hole:
+                    d.ellipse([cx2 - hole * k, cy2 - hole * k, cx2 + hole * k, cy2 + hole * k], fill=B)
+            d.polygon(rot([(236, 40), (276, 40), (276, 122), (236, 122)], wa), fill=B)
+            # Hammer from lower right to upper left, over the wrench with a black gap.
+            ha = math.radians(-45)
+            handle = [(243, 170), (269, 170), (269, 450), (243, 450)]
+            head = [(170, 96), (342, 96), (342, 168), (170, 168)]
+            face = [(150, 106), (172, 106), (172, 158), (150, 158)]
+            for poly in (handle, head, face):
+                cx0 = sum(p[0] for p in poly) / 4
+                cy0 = sum(p[1] for p in poly) / 4
+                grown = [(cx0 + (x - cx0) * 1.0 + (14 if x > cx0 else -14), cy0 + (y - cy0) + (14 if y > cy0 else -14))
+                         for x, y in poly]
+                d.polygon(rot(grown, ha), fill=B)
+            for poly in (handle, head, face):
+                d.polygon(rot(poly, ha), fill=W)
         elif kind == "eye":
             pts_top = [P(80 + i * 352 / 40, 256 - 130 * math.sin(math.pi * i / 40)) for i in range(41)]
             pts_bot = [P(80 + i * 352 / 40, 256 + 130 * math.sin(math.pi * i / 40)) for i in range(41)]
@@ -855,15 +871,14 @@ def icon(kind):
         elif kind == "arrows":
             rr = 150
             for base in (0, 180):
-                a0, a1 = base + 20, base + 150
-                d.arc([*P(256 - rr, 256 - rr), *P(256 + rr, 256 + rr)], a0, a1, fill=W, width=int(44 * k))
-                ang = math.radians(a1 + 4)
-                tip = (256 + rr * math.cos(ang), 256 + rr * math.sin(ang))
-                tx, ty = -math.sin(ang), math.cos(ang)      # direction of travel
-                nx, ny = math.cos(ang), math.sin(ang)
-                pts = [P(tip[0] + tx * 60, tip[1] + ty * 60),
-                       P(tip[0] + nx * 58 - tx * 6, tip[1] + ny * 58 - ty * 6),
-                       P(tip[0] - nx * 58 - tx * 6, tip[1] - ny * 58 - ty * 6)]
+                a0, a1 = base + 25, base + 140
+                d.arc([*P(256 - rr, 256 - rr), *P(256 + rr, 256 + rr)], a0, a1 + 2, fill=W, width=int(46 * k))
+                # The head follows the circle: base across the ring at a1, tip further round.
+                b = math.radians(a1)
+                tip = math.radians(a1 + 28)
+                pts = [P(256 + (rr + 56) * math.cos(b), 256 + (rr + 56) * math.sin(b)),
+                       P(256 + rr * math.cos(tip), 256 + rr * math.sin(tip)),
+                       P(256 + (rr - 56) * math.cos(b), 256 + (rr - 56) * math.sin(b))]
                 d.polygon(pts, fill=W)
         elif kind == "star":
             pts = []
@@ -886,12 +901,11 @@ def icon(kind):
                 eye_pts = []
                 for i in range(60):
                     t = 2 * math.pi * i / 60
-                    ex, ey = 56 * math.cos(t), 26 * math.sin(t)
-                    a = math.radians(28 * side)
-                    eye_pts.append(P(256 + side * 62 + ex * math.cos(a) - ey * math.sin(a),
-                                     262 + ex * math.sin(a) + ey * math.cos(a)))
+                    ex, ey = 62 * math.cos(t), 30 * math.sin(t)
+                    a = math.radians(-30 * side)
+                    eye_pts.append(P(256 + side * 66 + ex * math.cos(a) - ey * math.sin(a),
+                                     250 + ex * math.sin(a) + ey * math.cos(a)))
                 d.polygon(eye_pts, fill=B)
-            d.line([P(236, 372), P(276, 372)], fill=B, width=int(6 * k))
     return supersampled(512, 4, draw)
 
 
@@ -920,10 +934,11 @@ def letter(ch, index):
 
     def grow(img, px):
         g = img.filter(ImageFilter.GaussianBlur(px / 2))
-        return g.point(lambda v: 255 if v > 12 else int(v * 255 / 12))
+        # Blur by half the width and cut at 2.5 %: about two standard deviations out.
+        return g.point(lambda v: 255 if v > 6 else 0).filter(ImageFilter.GaussianBlur(1.2))
 
-    outline = grow(body, 44)
-    gap = grow(body, 64)
+    outline = grow(body, 54)
+    gap = grow(body, 74)
     shadow = gap.transform((s, s), Image.AFFINE, (1, 0, -40, 0, 1, -44), resample=Image.BILINEAR)
     o = np.asarray(outline, dtype=np.float64) / 255
     gp = np.asarray(gap, dtype=np.float64) / 255
@@ -931,7 +946,7 @@ def letter(ch, index):
     b = np.asarray(body.filter(ImageFilter.GaussianBlur(1.5)), dtype=np.float64) / 255
     # Layers from back to front: shadow (white), a black gap around the letter, the white
     # outline, the black body. A little unevenness in the white, like a felt pen.
-    ink = 0.93 + 0.07 * value_noise(s, 32, r)
+    ink = 0.96 + 0.04 * value_noise(s, 32, r)
     v = sh * ink
     v = v * (1 - gp)
     v = np.maximum(v, o * ink)
@@ -1002,6 +1017,8 @@ def main():
         total += size
         print("%2d %-14s %4d  %7d bytes" % (record, name, side, size), flush=True)
     print("total", total)
+    if only:
+        return
     # The manifest block: load order, then the icon.
     lines = ["# Pictures (tools/assetgen/pictures.py), in load order: records 0-26, letters 35-40,",
              "# icons 27-34. Then the program's icon (tools/assetgen/icon.py)."]

@@ -26,7 +26,9 @@ def scene(frame):
     spheres = [(np.array([0.0, 1.25, 0.0]), 1.25, "mirror")]
     for i in range(GLASS_COUNT):
         a = 2 * np.pi * (i + frame / FRAMES) / GLASS_COUNT
-        bob = 0.18 * np.sin(2 * np.pi * (frame / FRAMES) + i * np.pi / 3 * 2)
+        # The bob follows the angle, so a sphere taking its neighbour's place also takes
+        # its height: frame 8 is frame 0 again.
+        bob = 0.16 * np.sin(3 * a)
         spheres.append((np.array([2.6 * np.cos(a), 0.62 + bob, 2.6 * np.sin(a)]), 0.55, "glass"))
     return spheres
 
@@ -152,12 +154,12 @@ def trace(o, d, spheres, frame, depth):
         p = om + dm * tbest[m][..., None]
         n = (p - c) / r
         cosi = -dot(dm, n)
-        spec = np.clip(dot(reflect(dm, n), SUN), 0, 1) ** 300 * 4
+        specular = np.clip(dot(reflect(dm, n), SUN), 0, 1) ** 300 * 4
         if mat == "mirror":
             f = 0.55 + 0.45 * schlick(cosi, 1.0, 1.8)
             rd = normalize(reflect(dm, n))
             rc = trace(p + n * 1e-3, rd, spheres, frame, depth - 1) if depth > 0 else sky(rd)
-            col[m] = rc * f[..., None] * np.array([0.36, 0.37, 0.40]) + spec[..., None]
+            col[m] = rc * f[..., None] * np.array([0.36, 0.37, 0.40]) + specular[..., None]
         else:
             f = schlick(cosi, 1.0, 1.5)
             rd = normalize(reflect(dm, n))
@@ -174,7 +176,7 @@ def trace(o, d, spheres, frame, depth):
             out = refract(td, -n2, 1.5)
             absorb = np.exp(-t2[..., None] * np.array([2.6, 0.35, 1.9]))
             tc = trace(q + n2 * 1e-3, out, spheres, frame, depth - 1) if depth > 0 else sky(out)
-            col[m] = rc * f[..., None] + tc * absorb * (1 - f[..., None]) * 1.1 + spec[..., None] \
+            col[m] = rc * f[..., None] + tc * absorb * (1 - f[..., None]) * 1.1 + specular[..., None] \
                 + np.array([0.0, 0.05, 0.01])
     return col
 

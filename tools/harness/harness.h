@@ -8,8 +8,8 @@
 // The clock: the program reads the tick count once for StartTime and once at the start of
 // every frame (RenderFrame). The harness answers those reads from a virtual clock, so frame
 // k (0 = the first frame after StartTime) gets CurrentTime = Times[k], or floor(k * FrameStep).
-// Once the list is used up, or a frame's time would pass EndTime, that frame is given the
-// time 111001 instead: the programme then ends through its own shutdown. StartTick offsets
+// Once the list is used up, or a frame's time would pass EndTime or 111000, that frame is
+// given the time 111001 instead: the programme then ends through its own shutdown. StartTick offsets
 // every tick value (put it near 2^32 to make the counter wrap during the run).
 //
 // The frames: every buffer swap after StartTime can be read back (before the swap, so the

@@ -1,5 +1,5 @@
 // png_writer.cpp -- the smallest PNG writer that does the job: 8-bit RGB, no interlace, one
-// IDAT chunk compressed with zlib, filter type 0 on every row (PNG specification, ISO/IEC
+// IDAT chunk compressed with zlib, filter type 0 on every row (the PNG format, ISO/IEC
 // 15948: signature, IHDR, IDAT, IEND; each chunk length, type, data, CRC-32).
 #include "harness.h"
 
