@@ -21,9 +21,10 @@
 //  - Colour conversion takes each chroma sample's three offsets once per 2 x 2 pixels from
 //    tables of the floored products, adds them to 16 luma samples at once and clamps with
 //    saturating packs (SSE2); the transform's narrowing to bytes uses AVX2 where the CPU has it.
-// Measured (tests/image/jpeg_decoder_bench.cpp, one thread, the 41 embedded pictures, on a
-// loaded 8-core machine): about 340 MP/s against libjpeg-turbo's 405 MP/s without fancy
-// upsampling (0.85) and 365 MP/s with it; the plain routines alone make about 55 MP/s.
+// Measured (tests/image/jpeg_decoder_bench.cpp, one thread, medians; the machine was shared):
+// the 41 embedded pictures at about 400 MP/s against libjpeg-turbo's 440 MP/s without fancy
+// upsampling (0.90) and 400 MP/s with it; the noisier encoded set of the same sides at 290
+// against 300 MP/s. The plain routines alone make about 55 MP/s.
 #include "image/decoder_state.h"
 
 #include <cstring>
@@ -311,7 +312,9 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
 {
     const JpegDecoderState& d = DecoderState;
     alignas(32) uint32_t coef[64];
-    std::memset(coef, 0, sizeof coef);
+    const Lanes zero = {};
+    for (int i = 0; i < 8; i++) // eight vector stores; a memset here became "rep stos", slow
+        std::memcpy(coef + 8 * i, &zero, sizeof zero); // for 256 bytes (10% of the decode)
 
     int s = DecodeSymbol(r, d.DcSearch[dcId], d.DcSymbols[dcId]);
     if (s == -2)
