@@ -554,6 +554,30 @@ void FitText(GtkWidget* label, int width)
     pango_attr_list_unref(attributes);
 }
 
+// A check box or radio button whose label makes it wider than its rectangle in the stand-in
+// face: its label is scaled down by the excess, the indicator and spacing keep their size.
+void FitButtonLabel(GtkWidget* button, int width)
+{
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+    if (label == nullptr || !GTK_IS_LABEL(label))
+        return;
+    gtk_widget_show_all(button); // a hidden widget measures 0; the window shows it anyway
+    int natural = 0;
+    PangoLayout* layout =
+        gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+    pango_layout_get_pixel_size(layout, &natural, nullptr);
+    g_object_unref(layout);
+    // Scaled text rounds to whole pixels its own way: narrow by one more pixel until it fits
+    // (a few tries at most; FitText never goes below three quarters).
+    for (int slack = 0; slack < 4; slack++) {
+        int minimum = 0;
+        gtk_widget_get_preferred_width(button, &minimum, nullptr);
+        if (minimum <= width)
+            return;
+        FitText(label, natural - (minimum - width) - slack);
+    }
+}
+
 void BuildWindow(PlatformDialog* dialog)
 {
     DialogTemplate& t = dialog->Template;
@@ -607,6 +631,8 @@ void BuildWindow(PlatformDialog* dialog)
         gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
         if (c.Kind == LeftText)
             FitText(widget, w);
+        if (c.Kind == AutoCheckBox || c.Kind == AutoRadioButton)
+            FitButtonLabel(widget, w);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), dialog);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), dialog);
