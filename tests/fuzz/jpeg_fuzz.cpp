@@ -5,28 +5,13 @@
 // the fast path only, or skipped, to keep each run short and memory small.
 #include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
+#include "tests/image/frame_area.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-// The largest Width x Height any 0xFF 0xC0 in the bytes could announce.
-uint64_t LargestFrameArea(const uint8_t* data, size_t size)
-{
-    uint64_t largest = 0;
-    for (size_t i = 0; i + 1 < size; i++) {
-        if (data[i] != 0xFF || data[i + 1] != 0xC0)
-            continue;
-        uint8_t b[7] = {};
-        for (size_t k = 0; k < 7; k++)
-            b[k] = i + 2 + k < size ? data[i + 2 + k] : 0;
-        uint64_t area = (uint64_t(b[3]) << 8 | b[4]) * (uint64_t(b[5]) << 8 | b[6]);
-        largest = area > largest ? area : largest;
-    }
-    return largest;
-}
 
 struct Outcome {
     JpegImage Image;

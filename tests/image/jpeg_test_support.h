@@ -1,6 +1,8 @@
 // jpeg_test_support.h -- streams encoded by libjpeg at test time, and libjpeg as the peer.
 #pragma once
 
+#include "tests/image/frame_area.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,6 +30,3 @@ std::vector<uint8_t> JoinJpeg(const std::vector<JpegSegment>& segments);
 // Index of the first segment with that marker, or -1.
 int FindSegment(const std::vector<JpegSegment>& segments, uint8_t marker);
 
-// The largest Width x Height that any 0xFF 0xC0 in the bytes could announce (test harnesses
-// skip streams that would make huge pictures).
-uint64_t LargestFrameArea(const uint8_t* data, size_t size);
