@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "render/helpers.h"
 #include "render/texture_bank.h"
@@ -97,6 +98,13 @@ Played PlayFrames(const std::vector<uint32_t>& times,
     };
     HarnessResult r = RunDemo(o);
     played.Exited = r.Exited;
+    // A run that ended early (a stray key on the shared display, a fault) fails here, and the
+    // lists keep their full length so the test's own checks fail instead of reading past them.
+    if (played.Probes.size() < times.size() + 1) {
+        ADD_FAILURE() << "the run ended after " << played.Probes.size() << " of "
+                      << times.size() << " frames";
+        played.Probes.resize(times.size() + 1);
+    }
     return played;
 }
 
