@@ -55,7 +55,7 @@ struct PlatformFont {
 namespace {
 
 constexpr double Finest_Deviation = 1.0 / 2000.0; // em units, used when deviation is 0
-constexpr int Max_Arc_Steps = 64;                  // cap on the steps of one curved arc
+constexpr int Max_Arc_Steps = 64;                 // cap on the steps of one curved arc
 
 // The font each surface has selected. The program has one surface; a few suffice.
 struct FontSelection {
@@ -73,14 +73,16 @@ constexpr uint16_t Cp1252_High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 0x98
 };
 
-uint32_t UnicodeOfCp1252(uint32_t code) {
+uint32_t UnicodeOfCp1252(uint32_t code)
+{
     if (code >= 0x80 && code <= 0x9F && Cp1252_High[code - 0x80] != 0)
         return Cp1252_High[code - 0x80];
     return code;
 }
 
 // fontconfig's best match for the request; true when it names a scalable face file.
-bool MatchFace(const char* family, int weight, bool italic, std::string* file, int* index) {
+bool MatchFace(const char* family, int weight, bool italic, std::string* file, int* index)
+{
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -118,32 +120,37 @@ struct FlatOutline {
     double Tolerance; // chord error allowed, em units
 };
 
-Point ToPoint(const FT_Vector* v, const FlatOutline* out) {
+Point ToPoint(const FT_Vector* v, const FlatOutline* out)
+{
     return {v->x * out->Scale, v->y * out->Scale};
 }
 
 double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
-int ArcSteps(double bend, double tolerance) {
+int ArcSteps(double bend, double tolerance)
+{
     if (bend <= 0.0) return 1;
     int n = int(std::ceil(std::sqrt(bend / tolerance)));
     return std::clamp(n, 1, Max_Arc_Steps);
 }
 
-int MoveTo(const FT_Vector* to, void* user) {
+int MoveTo(const FT_Vector* to, void* user)
+{
     auto* out = static_cast<FlatOutline*>(user);
     out->Contours.push_back({ToPoint(to, out)});
     return 0;
 }
 
-int LineTo(const FT_Vector* to, void* user) {
+int LineTo(const FT_Vector* to, void* user)
+{
     auto* out = static_cast<FlatOutline*>(user);
     if (out->Contours.empty()) return 1;
     out->Contours.back().push_back(ToPoint(to, out));
     return 0;
 }
 
-int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
     auto* out = static_cast<FlatOutline*>(user);
     if (out->Contours.empty()) return 1;
     std::vector<Point>& c = out->Contours.back();
@@ -158,8 +165,8 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     return 0;
 }
 
-int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-            void* user) {
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user)
+{
     auto* out = static_cast<FlatOutline*>(user);
     if (out->Contours.empty()) return 1;
     std::vector<Point>& c = out->Contours.back();
@@ -171,22 +178,22 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
     for (int i = 1; i <= n; ++i) {
         double t = double(i) / n, u = 1.0 - t;
         double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
-        c.push_back({a * p0.X + b * p1.X + d * p2.X + e * p3.X,
-                     a * p0.Y + b * p1.Y + d * p2.Y + e * p3.Y});
+        c.push_back(
+            {a * p0.X + b * p1.X + d * p2.X + e * p3.X, a * p0.Y + b * p1.Y + d * p2.Y + e * p3.Y});
     }
     return 0;
 }
 
 // Drops repeated points and the closing point that repeats the first; drops contours that
 // enclose nothing (fewer than three points).
-void TidyContours(FlatOutline* out) {
+void TidyContours(FlatOutline* out)
+{
     std::vector<std::vector<Point>> kept;
     for (std::vector<Point>& c : out->Contours) {
         std::vector<Point> t;
         for (const Point& p : c)
             if (t.empty() || p.X != t.back().X || p.Y != t.back().Y) t.push_back(p);
-        while (t.size() > 1 && t.back().X == t.front().X && t.back().Y == t.front().Y)
-            t.pop_back();
+        while (t.size() > 1 && t.back().X == t.front().X && t.back().Y == t.front().Y) t.pop_back();
         if (t.size() >= 3) kept.push_back(std::move(t));
     }
     out->Contours = std::move(kept);
@@ -198,7 +205,8 @@ void APIENTRY TessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(
 void APIENTRY TessEnd() { glEnd(); }
 // New points where contours cross; they live until the polygon is done.
 std::deque<GLdouble[3]>* Tess_Extra = nullptr;
-void APIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out) {
+void APIENTRY TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out)
+{
     Tess_Extra->emplace_back();
     GLdouble* p = Tess_Extra->back();
     p[0] = coords[0];
@@ -212,7 +220,8 @@ void APIENTRY TessError(GLenum) {}
 void APIENTRY TessEdgeFlag(GLboolean) {}
 
 // One face of the glyph at depth z, its triangles facing +z (front) or -z (back).
-void EmitFace(GLUtesselator* tess, const FlatOutline& outline, double z, bool front) {
+void EmitFace(GLUtesselator* tess, const FlatOutline& outline, double z, bool front)
+{
     std::deque<GLdouble[3]> points, extra;
     Tess_Extra = &extra;
     glNormal3f(0.0f, 0.0f, front ? 1.0f : -1.0f);
@@ -236,7 +245,8 @@ void EmitFace(GLUtesselator* tess, const FlatOutline& outline, double z, bool fr
 
 // Side walls between z = 0 and z = -depth; `fillOnRight` says on which side of the contour's
 // direction the filled area lies (TrueType: right), so the normal points the other way.
-void EmitWalls(const FlatOutline& outline, double depth, bool fillOnRight) {
+void EmitWalls(const FlatOutline& outline, double depth, bool fillOnRight)
+{
     glBegin(GL_QUADS);
     for (const std::vector<Point>& c : outline.Contours) {
         for (size_t i = 0; i < c.size(); ++i) {
@@ -258,7 +268,8 @@ void EmitWalls(const FlatOutline& outline, double depth, bool fillOnRight) {
 
 } // namespace
 
-FontHandle PlatformCreateFont(int height, int weight, bool italic, const char* faceName) {
+FontHandle PlatformCreateFont(int height, int weight, bool italic, const char* faceName)
+{
     if (!FcInit()) return nullptr;
     std::string file;
     int index = 0;
@@ -269,7 +280,8 @@ FontHandle PlatformCreateFont(int height, int weight, bool italic, const char* f
     return new PlatformFont{file, index, height};
 }
 
-bool PlatformSelectFont(DeviceHandle device, FontHandle font) {
+bool PlatformSelectFont(DeviceHandle device, FontHandle font)
+{
     if (!device || !font) return false;
     for (FontSelection& s : Selections)
         if (s.Device == device || !s.Device) {
@@ -280,8 +292,9 @@ bool PlatformSelectFont(DeviceHandle device, FontHandle font) {
     return true;
 }
 
-bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count,
-                             uint32_t listBase, float deviation, float extrusion, int format) {
+bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count, uint32_t listBase,
+                             float deviation, float extrusion, int format)
+{
     if (!device || listBase == 0) return false;
     FontHandle font = nullptr;
     for (const FontSelection& s : Selections)

@@ -14,7 +14,8 @@
 
 namespace {
 // One textured corner of glDrawCube.
-void CubeCorner(float s, float t, float x, float y, float z) {
+void CubeCorner(float s, float t, float x, float y, float z)
+{
     glTexCoord2f(s, t);
     glVertex3f(x, y, z);
 }
@@ -22,7 +23,8 @@ void CubeCorner(float s, float t, float x, float y, float z) {
 
 // Counter-clockwise seen from outside; the texture repeats n/2 times per face (bank textures
 // wrap). Leaves the normal (-1, 0, 0) and the texture coordinate (0, h).
-void glDrawCube(int32_t n) {
+void glDrawCube(int32_t n)
+{
     const float h = float(n) / 2.0f;
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f); // +z
@@ -60,7 +62,8 @@ void glDrawCube(int32_t n) {
 
 // glDrawQuad with the normal (0, 0, -1) set first: corners clockwise seen from +z, the
 // picture upright. Leaves the normal (0, 0, -1) and the texture coordinate (0, 1).
-void glDrawSquare() {
+void glDrawSquare()
+{
     glNormal3f(0.0f, 0.0f, -1.0f);
     glDrawQuad();
 }
@@ -68,7 +71,8 @@ void glDrawSquare() {
 // One strip per ring step, from i = rings down to 1 (the strip of i = rings closes the ring),
 // each with sides + 1 vertex pairs from j = sides down to 0 (j = sides and j = 0 close the
 // tube). In GL_LINES each pair is one segment along the ring. Angles in single precision.
-void glDrawTorus(float R, float r, int32_t rings, int32_t sides, GLenum mode) {
+void glDrawTorus(float R, float r, int32_t rings, int32_t sides, GLenum mode)
+{
     const float ringStep = 2.0f * float(M_PI) / float(rings);
     const float sideStep = 2.0f * float(M_PI) / float(sides);
     for (int32_t i = rings; i >= 1; --i) {
@@ -97,7 +101,8 @@ void glDrawTorus(float R, float r, int32_t rings, int32_t sides, GLenum mode) {
 // function as the caller set it, CubeFront bound, the colour (1, 1, 1, 0.6), the normal
 // (-1, 0, 0), the model-view unchanged. The +z face is drawn in the caller's blend state;
 // the decal always blends; the other five faces never do.
-void glDrawPictureCube(uint32_t picture) {
+void glDrawPictureCube(uint32_t picture)
+{
     glPushMatrix();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
@@ -135,7 +140,7 @@ void glDrawPictureCube(uint32_t picture) {
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
     glBindTexture(GL_TEXTURE_2D, CubeFront.Handle);
-    glBegin(GL_QUADS); // the other five faces, opaque, sphere-mapped
+    glBegin(GL_QUADS);             // the other five faces, opaque, sphere-mapped
     glNormal3f(0.0f, 0.0f, -1.0f); // -z
     glVertex3f(-0.5f, 0.5f, -0.5f);
     glVertex3f(0.5f, 0.5f, -0.5f);

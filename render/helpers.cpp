@@ -16,8 +16,8 @@ char Time_Text[24] = {};
 namespace {
 constexpr double Near_Plane = 0.1;
 constexpr double Far_Plane = 100.0;
-constexpr uint32_t Beat_Period = 400; // ms
-constexpr uint32_t Beat_Window = 20;  // ms: a beat lasts 0..20 of each period
+constexpr uint32_t Beat_Period = 400;    // ms
+constexpr uint32_t Beat_Window = 20;     // ms: a beat lasts 0..20 of each period
 constexpr uint32_t Flicker_Length = 300; // ms of the icon flicker
 constexpr uint32_t Icon_Time = 37;       // ms per icon
 constexpr int Icon_Count = 8;
@@ -30,7 +30,8 @@ constexpr int Icon_Count = 8;
 constexpr float Fade_Depth = -0.1001f;
 } // namespace
 
-void glSetPerspective(int32_t width, int32_t height, double fieldOfView) {
+void glSetPerspective(int32_t width, int32_t height, double fieldOfView)
+{
     double aspect = double(width) / double(height);
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -42,7 +43,8 @@ void glSetPerspective(int32_t width, int32_t height, double fieldOfView) {
 
 // Leaves the model-view at the identity and the clear colour black; the back buffer holds
 // whatever the swap left there.
-void glFlash() {
+void glFlash()
+{
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -53,7 +55,8 @@ void glFlash() {
 // Each pixel becomes 0 * a + destination * a. Leaves lighting, texturing and blending off,
 // the blend function (GL_SRC_ALPHA, GL_SRC_ALPHA), the colour (0, 0, 0, a), the model-view
 // as it was.
-void glFadeFrame(float a) {
+void glFadeFrame(float a)
+{
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -72,7 +75,8 @@ void glFadeFrame(float a) {
     glDisable(GL_BLEND);
 }
 
-void glCreateQuadric() {
+void glCreateQuadric()
+{
     Quadric = gluNewQuadric();
     gluQuadricDrawStyle(Quadric, GLU_FILL);
     gluQuadricNormals(Quadric, GLU_SMOOTH);
@@ -80,7 +84,8 @@ void glCreateQuadric() {
 }
 
 // Reserves 256 lists; builds codes 0..254 from the face; list 255 stays empty.
-void glCreateOutlineFont(int32_t italic, const char* faceName, float extrusion, int format) {
+void glCreateOutlineFont(int32_t italic, const char* faceName, float extrusion, int format)
+{
     Font_Base = glGenLists(256);
     Font_Handle = PlatformCreateFont(24, FW_BOLD, italic != 0, faceName);
     PlatformSelectFont(Device_Context, Font_Handle);
@@ -88,14 +93,16 @@ void glCreateOutlineFont(int32_t italic, const char* faceName, float extrusion, 
 }
 
 // Exactly n bytes, zero bytes included; the list base is restored afterwards.
-void glDrawText(const char* s, int32_t n) {
+void glDrawText(const char* s, int32_t n)
+{
     glPushAttrib(GL_LIST_BIT);
     glListBase(Font_Base);
     glCallLists(n, GL_UNSIGNED_BYTE, s);
     glPopAttrib();
 }
 
-void IntToString(int32_t value, char* buffer) {
+void IntToString(int32_t value, char* buffer)
+{
     if (value == 0) {
         buffer[0] = '0';
         buffer[1] = 0;
@@ -113,7 +120,7 @@ void IntToString(int32_t value, char* buffer) {
         magnitude /= 10;
     }
     *end = 0;
-    for (char* lo = digits, *hi = end - 1; lo < hi; ++lo, --hi) {
+    for (char *lo = digits, *hi = end - 1; lo < hi; ++lo, --hi) {
         char c = *lo;
         *lo = *hi;
         *hi = c;
@@ -124,7 +131,8 @@ bool IsBeat() { return CurrentTime % Beat_Period <= Beat_Window; }
 
 // Leaves the clear colour black, blending off, the colour (0, 0, 0, 1), the model-view at
 // the identity; texturing as the caller had it.
-void glTimeFlash(const char* text) {
+void glTimeFlash(const char* text)
+{
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -141,7 +149,8 @@ void glTimeFlash(const char* text) {
 
 // On the 37 ms boundaries and in the last 4 ms nothing is bound and the previous frame's
 // icon stays. Leaves the icon bound, the colour white and the model-view at z -2.2.
-bool DrawIconFlicker(uint32_t b) {
+bool DrawIconFlicker(uint32_t b)
+{
     if (!(b < CurrentTime && CurrentTime < b + Flicker_Length)) return false;
     for (int i = 0; i < Icon_Count; ++i) {
         if (b + Icon_Time * i < CurrentTime && CurrentTime < b + Icon_Time * (i + 1))
@@ -155,7 +164,8 @@ bool DrawIconFlicker(uint32_t b) {
 
 void glDrawCone() { gluCylinder(Quadric, R0, R10, R20, 32, 32); }
 
-void glDrawQuad() {
+void glDrawQuad()
+{
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex3f(-1.0f, 1.0f, 0.0f);

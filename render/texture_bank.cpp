@@ -12,7 +12,8 @@
 
 Texture TextureBank[Texture_Count] = {};
 
-int TextureRecordOfImage(int image) {
+int TextureRecordOfImage(int image)
+{
     if (image >= 28 && image <= 33) return image + 7; // letters
     if (image >= 34 && image <= 41) return image - 7; // icons
     return image - 1;
@@ -22,7 +23,8 @@ int TextureRecordOfImage(int image) {
 // first: uploaded as GL_BGRA_EXT into a three-component texture, the fourth byte is dropped
 // and t = 0 is the picture's top edge. A decode that gives no pixels leaves the texture
 // without an image (it draws as untextured), and the caller goes on with the next picture.
-uint32_t glLoadJpegTexture(const uint8_t* image, uint32_t length) {
+uint32_t glLoadJpegTexture(const uint8_t* image, uint32_t length)
+{
     JpegImage decoded = {};
     if (image && length > 0) DecodeJpeg(image, length, &decoded);
 
@@ -47,6 +49,7 @@ uint32_t glLoadJpegTexture(const uint8_t* image, uint32_t length) {
     return name;
 }
 
-void ResetTextureBank() {
+void ResetTextureBank()
+{
     for (Texture& t : TextureBank) t = Texture{};
 }

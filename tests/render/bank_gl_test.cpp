@@ -14,13 +14,15 @@
 
 namespace {
 
-GLint TexParameter(GLenum what) {
+GLint TexParameter(GLenum what)
+{
     GLint v = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, what, &v);
     return v;
 }
 
-GLint LevelParameter(GLenum what) {
+GLint LevelParameter(GLenum what)
+{
     GLint v = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, what, &v);
     return v;
@@ -29,7 +31,8 @@ GLint LevelParameter(GLenum what) {
 // Image n (1..41) decoded, or no pixels when the picture is not built in.
 struct Decoded {
     JpegImage Image = {};
-    explicit Decoded(int n) {
+    explicit Decoded(int n)
+    {
         const EmbeddedResource* item = Embedded_Images[n - 1];
         if (item) DecodeJpeg(item->Data, item->Size, &Image);
     }
@@ -38,7 +41,8 @@ struct Decoded {
 };
 
 // The texture's level 0 as bytes blue, green, red, alpha.
-std::vector<uint8_t> TextureBytes(GLuint name, int* width, int* height) {
+std::vector<uint8_t> TextureBytes(GLuint name, int* width, int* height)
+{
     glBindTexture(GL_TEXTURE_2D, name);
     *width = LevelParameter(GL_TEXTURE_WIDTH);
     *height = LevelParameter(GL_TEXTURE_HEIGHT);
@@ -49,7 +53,8 @@ std::vector<uint8_t> TextureBytes(GLuint name, int* width, int* height) {
 }
 
 // True when the texture holds exactly the image's pixels (the fourth byte aside).
-bool HoldsImage(GLuint name, const JpegImage& image) {
+bool HoldsImage(GLuint name, const JpegImage& image)
+{
     int w = 0, h = 0;
     std::vector<uint8_t> bytes = TextureBytes(name, &w, &h);
     if (uint32_t(w) != image.Width || uint32_t(h) != image.Height) return false;
@@ -60,7 +65,8 @@ bool HoldsImage(GLuint name, const JpegImage& image) {
 }
 
 // Mean colour of a block of a frame region split into n x n blocks.
-void BlockMeans(const Frame& f, int x0, int y0, int side, int n, std::vector<double>* out) {
+void BlockMeans(const Frame& f, int x0, int y0, int side, int n, std::vector<double>* out)
+{
     int b = side / n;
     for (int by = 0; by < n; ++by)
         for (int bx = 0; bx < n; ++bx)
@@ -72,7 +78,8 @@ void BlockMeans(const Frame& f, int x0, int y0, int side, int n, std::vector<dou
             }
 }
 
-void ImageBlockMeans(const JpegImage& image, int n, bool flipped, std::vector<double>* out) {
+void ImageBlockMeans(const JpegImage& image, int n, bool flipped, std::vector<double>* out)
+{
     int b = int(image.Width) / n;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(image.Pixels);
     for (int by = 0; by < n; ++by)
@@ -89,7 +96,8 @@ void ImageBlockMeans(const JpegImage& image, int n, bool flipped, std::vector<do
             }
 }
 
-double MeanDifference(const std::vector<double>& a, const std::vector<double>& b) {
+double MeanDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
     double d = 0;
     for (size_t i = 0; i < a.size(); ++i) d += std::fabs(a[i] - b[i]);
     return d / a.size();
@@ -97,7 +105,8 @@ double MeanDifference(const std::vector<double>& a, const std::vector<double>& b
 
 // Draws a texture 1:1-ish as a 256 x 256 pixel square at the window's left bottom, with
 // texture coordinates 0..s across and 0..1 down (t = 0 at the top).
-void DrawTextureSquare(GLuint name, float s, int side) {
+void DrawTextureSquare(GLuint name, float s, int side)
+{
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -124,7 +133,8 @@ void DrawTextureSquare(GLuint name, float s, int side) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-bool PicturesBuiltIn() {
+bool PicturesBuiltIn()
+{
     for (const EmbeddedResource* item : Embedded_Images)
         if (!item) return false;
     Decoded probe(1);
@@ -133,7 +143,8 @@ bool PicturesBuiltIn() {
 
 } // namespace
 
-TEST(TextureBank, AfterStartUpFortyOneDistinctNamesAndNothingElse) {
+TEST(TextureBank, AfterStartUpFortyOneDistinctNamesAndNothingElse)
+{
     std::set<uint32_t> names;
     for (int i = 0; i < Texture_Count; ++i) {
         EXPECT_NE(TextureBank[i].Handle, 0u) << "record " << i;
@@ -144,7 +155,8 @@ TEST(TextureBank, AfterStartUpFortyOneDistinctNamesAndNothingElse) {
     EXPECT_EQ(names.size(), 41u);
 }
 
-TEST(TextureBank, EachTextureHasTheLoadersParameters) {
+TEST(TextureBank, EachTextureHasTheLoadersParameters)
+{
     for (int i = 0; i < Texture_Count; ++i) {
         glBindTexture(GL_TEXTURE_2D, TextureBank[i].Handle);
         EXPECT_EQ(TexParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR) << i;
@@ -155,7 +167,8 @@ TEST(TextureBank, EachTextureHasTheLoadersParameters) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-TEST(TextureBank, LettersAndIconsSitInTheirRecords) {
+TEST(TextureBank, LettersAndIconsSitInTheirRecords)
+{
     if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     Decoded letterT(28), spider(34), last(41), first(1);
     ASSERT_TRUE(letterT.Ok() && spider.Ok() && last.Ok() && first.Ok());
@@ -172,7 +185,8 @@ TEST(TextureBank, LettersAndIconsSitInTheirRecords) {
     EXPECT_EQ(LevelParameter(GL_TEXTURE_ALPHA_SIZE), 0);
 }
 
-TEST(TextureBank, PictureUprightWithTAtZeroOnTop) {
+TEST(TextureBank, PictureUprightWithTAtZeroOnTop)
+{
     if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     for (int image : {4, 9, 28}) { // the eye, the warning card, the letter T
         ResetGlState();
@@ -192,7 +206,8 @@ TEST(TextureBank, PictureUprightWithTAtZeroOnTop) {
     ResetGlState();
 }
 
-TEST(TextureBank, CoordinatesPastOneRepeatThePicture) {
+TEST(TextureBank, CoordinatesPastOneRepeatThePicture)
+{
     if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     ResetGlState();
     // 0..1.5 across 384 pixels: the column at s + 1 is 256 pixels right of the column at s.
@@ -208,13 +223,20 @@ TEST(TextureBank, CoordinatesPastOneRepeatThePicture) {
     ResetGlState();
 }
 
-TEST(GlLoadJpegTexture, AStreamWithNoPictureGivesATextureWithNoImage) {
+TEST(GlLoadJpegTexture, AStreamWithNoPictureGivesATextureWithNoImage)
+{
     const uint8_t garbage[] = {0xFF, 0xD8, 0xFF, 0xD9, 0x00, 0x01};
     for (auto [data, length] : {std::pair<const uint8_t*, uint32_t>{garbage, sizeof garbage},
-                                {garbage, 2u}, {nullptr, 0u}}) {
+                                {garbage, 2u},
+                                {nullptr, 0u}}) {
         GLuint name = glLoadJpegTexture(data, length);
         EXPECT_NE(name, 0u);
-        EXPECT_EQ(GLuint([] { GLint v; glGetIntegerv(GL_TEXTURE_BINDING_2D, &v); return v; }()), name);
+        EXPECT_EQ(GLuint([] {
+                      GLint v;
+                      glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+                      return v;
+                  }()),
+                  name);
         EXPECT_EQ(LevelParameter(GL_TEXTURE_WIDTH), 0);
         EXPECT_EQ(TexParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -222,7 +244,8 @@ TEST(GlLoadJpegTexture, AStreamWithNoPictureGivesATextureWithNoImage) {
     }
 }
 
-TEST(GlLoadJpegTexture, APictureWhoseSidesAreNoMultipleOf16IsNotSheared) {
+TEST(GlLoadJpegTexture, APictureWhoseSidesAreNoMultipleOf16IsNotSheared)
+{
     if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     // Image 3 (128 x 128) with its frame header saying 120 x 100: the decoder gives the
     // top-left 120 x 100 of the picture in rows 128 pixels long (PaddedWidth 128).
@@ -251,7 +274,8 @@ TEST(GlLoadJpegTexture, APictureWhoseSidesAreNoMultipleOf16IsNotSheared) {
     int differing = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            differing += std::memcmp(&bytes[4 * (size_t(y) * w + x)], &pixels[4 * (size_t(y) * 128 + x)], 3) != 0;
+            differing += std::memcmp(&bytes[4 * (size_t(y) * w + x)],
+                                     &pixels[4 * (size_t(y) * 128 + x)], 3) != 0;
     EXPECT_EQ(differing, 0);
     GLint rowLength = -1;
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);

@@ -2,7 +2,8 @@
 
 #include "tests/render/gl_fixture.h"
 
-std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw) {
+std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw)
+{
     constexpr float Extent = 10.0f;
     std::vector<GLfloat> buffer(1 << 20);
     glMatrixMode(GL_PROJECTION);
@@ -43,10 +44,13 @@ std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw
         FeedbackPrimitive p;
         p.Token = token == GL_LINE_RESET_TOKEN ? GL_LINE_TOKEN : token;
         int count = 0;
-        if (token == GL_POLYGON_TOKEN) count = int(buffer[i++]);
-        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) count = 2;
+        if (token == GL_POLYGON_TOKEN)
+            count = int(buffer[i++]);
+        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+            count = 2;
         else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
-                 token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) count = 1;
+                 token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN)
+            count = 1;
         else if (token == GL_PASS_THROUGH_TOKEN) {
             ++i;
             continue;

@@ -11,13 +11,15 @@
 
 namespace {
 
-bool AllWhite(const HarnessFrame& f) {
+bool AllWhite(const HarnessFrame& f)
+{
     for (uint8_t v : f.Pixels)
         if (v != 255) return false;
     return true;
 }
 
-int DarkPixels(const HarnessFrame& f) {
+int DarkPixels(const HarnessFrame& f)
+{
     int n = 0;
     for (size_t i = 0; i < f.Pixels.size(); i += 3) n += f.Pixels[i] < 64;
     return n;
@@ -25,7 +27,8 @@ int DarkPixels(const HarnessFrame& f) {
 
 } // namespace
 
-TEST(FlashFrames, EachFlashIsAPresentationBeforeItsFramesOwn) {
+TEST(FlashFrames, EachFlashIsAPresentationBeforeItsFramesOwn)
+{
     HarnessOptions options;
     // Intro-card times off the beat: the scene itself flashes nothing there.
     options.Times = {5, 12345};

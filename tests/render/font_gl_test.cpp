@@ -12,7 +12,8 @@
 namespace {
 
 // How far the lists of the text move the model-view origin along x.
-float AdvanceOf(const std::string& text) {
+float AdvanceOf(const std::string& text)
+{
     glPushMatrix();
     glLoadIdentity();
     glDrawText(text.data(), int32_t(text.size()));
@@ -24,7 +25,8 @@ float AdvanceOf(const std::string& text) {
     return m[12];
 }
 
-double SignedArea(const FeedbackPrimitive& p) {
+double SignedArea(const FeedbackPrimitive& p)
+{
     double a = 0;
     for (size_t i = 0; i < p.Vertices.size(); ++i) {
         const FeedbackVertex& u = p.Vertices[i];
@@ -34,7 +36,8 @@ double SignedArea(const FeedbackPrimitive& p) {
     return a / 2;
 }
 
-bool Inside(const FeedbackPrimitive& tri, double x, double y) {
+bool Inside(const FeedbackPrimitive& tri, double x, double y)
+{
     double sign = 0;
     for (size_t i = 0; i < 3; ++i) {
         const FeedbackVertex& u = tri.Vertices[i];
@@ -52,7 +55,8 @@ struct Faces {
 
 // A glyph drawn 4x larger (so feedback's window rounding is small against it), sorted by
 // the depth of its polygons; coordinates back in em units.
-Faces GlyphFaces(unsigned char code) {
+Faces GlyphFaces(unsigned char code)
+{
     constexpr float Scale = 4.0f;
     char c = char(code);
     std::vector<FeedbackPrimitive> all = CaptureFeedback([&] {
@@ -76,7 +80,8 @@ Faces GlyphFaces(unsigned char code) {
     return f;
 }
 
-bool Covered(const std::vector<FeedbackPrimitive>& triangles, double x, double y) {
+bool Covered(const std::vector<FeedbackPrimitive>& triangles, double x, double y)
+{
     for (const FeedbackPrimitive& t : triangles)
         if (t.Vertices.size() == 3 && Inside(t, x, y)) return true;
     return false;
@@ -84,19 +89,25 @@ bool Covered(const std::vector<FeedbackPrimitive>& triangles, double x, double y
 
 } // namespace
 
-TEST(OutlineFont, Code255DrawsNothingAndDoesNotAdvance) {
+TEST(OutlineFont, Code255DrawsNothingAndDoesNotAdvance)
+{
     ResetGlState();
     const char text[] = "\xff";
     EXPECT_TRUE(CaptureFeedback([&] { glDrawText(text, 1); }).empty());
     EXPECT_EQ(AdvanceOf(text), 0.0f);
-    EXPECT_EQ(AdvanceOf("7\xff" "7"), AdvanceOf("77"));
+    EXPECT_EQ(AdvanceOf("7\xff"
+                        "7"),
+              AdvanceOf("77"));
 }
 
-TEST(OutlineFont, OneEmIsOneUnitAndAStringAdvancesByItsGlyphs) {
+TEST(OutlineFont, OneEmIsOneUnitAndAStringAdvancesByItsGlyphs)
+{
     ResetGlState();
     // Bold Arial's (and Liberation Sans Bold's) digits are 1139/2048 em wide.
-    for (char digit : std::string("0123456789")) EXPECT_NEAR(AdvanceOf(std::string(1, digit)), 1139.0 / 2048, 1e-6);
-    for (const std::string& text : {std::string("2640"), std::string("THUM"), std::string("Tasolaks"), std::string("a\0b", 3)}) {
+    for (char digit : std::string("0123456789"))
+        EXPECT_NEAR(AdvanceOf(std::string(1, digit)), 1139.0 / 2048, 1e-6);
+    for (const std::string& text : {std::string("2640"), std::string("THUM"),
+                                    std::string("Tasolaks"), std::string("a\0b", 3)}) {
         float sum = 0;
         for (char c : text) sum += AdvanceOf(std::string(1, c));
         EXPECT_NEAR(AdvanceOf(text), sum, 1e-5) << text;
@@ -111,7 +122,8 @@ TEST(OutlineFont, OneEmIsOneUnitAndAStringAdvancesByItsGlyphs) {
     glListBase(0);
 }
 
-TEST(OutlineFont, GlyphsAreExtrudedSolidsOnZeroToMinusExtrusion) {
+TEST(OutlineFont, GlyphsAreExtrudedSolidsOnZeroToMinusExtrusion)
+{
     ResetGlState();
     for (unsigned char code : {'T', 'O', '8', 'A', '%'}) {
         Faces f = GlyphFaces(code);
@@ -140,7 +152,8 @@ TEST(OutlineFont, GlyphsAreExtrudedSolidsOnZeroToMinusExtrusion) {
     }
 }
 
-TEST(OutlineFont, CountersStayOpen) {
+TEST(OutlineFont, CountersStayOpen)
+{
     ResetGlState();
     // Non-zero winding: the hole of 'O' and of '0' is empty, their rings are filled.
     for (unsigned char code : {'O', '0'}) {
@@ -162,7 +175,8 @@ TEST(OutlineFont, CountersStayOpen) {
     }
 }
 
-TEST(OutlineFont, NormalsFaceOutOfTheSolid) {
+TEST(OutlineFont, NormalsFaceOutOfTheSolid)
+{
     ResetGlState();
     // Lit by one directional light, diffuse only: a face turned to the light comes out
     // bright, a face turned away black. 'I' is a plain bar: walls left and right, top and
@@ -177,8 +191,11 @@ TEST(OutlineFont, NormalsFaceOutOfTheSolid) {
         GLfloat Direction[4];
         const char* Face;
     };
-    const Case cases[] = {{{1, 0, 0, 0}, "right"}, {{-1, 0, 0, 0}, "left"}, {{0, 1, 0, 0}, "top"},
-                          {{0, 0, 1, 0}, "front"}, {{0, 0, -1, 0}, "back"}};
+    const Case cases[] = {{{1, 0, 0, 0}, "right"},
+                          {{-1, 0, 0, 0}, "left"},
+                          {{0, 1, 0, 0}, "top"},
+                          {{0, 0, 1, 0}, "front"},
+                          {{0, 0, -1, 0}, "back"}};
     for (const Case& c : cases) {
         glLightfv(GL_LIGHT0, GL_POSITION, c.Direction); // under the identity model-view
         Faces f = GlyphFaces('I');
@@ -203,8 +220,10 @@ TEST(OutlineFont, NormalsFaceOutOfTheSolid) {
                 if (c.Face == std::string("back")) onFace = onFace && std::fabs(v.Z + 0.01f) < 1e-4;
             }
             for (const FeedbackVertex& v : p.Vertices) {
-                if (onFace) EXPECT_GT(v.R, 0.7f) << c.Face;
-                else EXPECT_LT(v.R, 0.01f) << c.Face << ": a face turned away is lit";
+                if (onFace)
+                    EXPECT_GT(v.R, 0.7f) << c.Face;
+                else
+                    EXPECT_LT(v.R, 0.01f) << c.Face << ": a face turned away is lit";
                 (onFace ? lit : dark)++;
             }
         }
@@ -217,14 +236,16 @@ TEST(OutlineFont, NormalsFaceOutOfTheSolid) {
     ResetGlState();
 }
 
-TEST(OutlineFont, BoldFaceInWindows1252) {
+TEST(OutlineFont, BoldFaceInWindows1252)
+{
     ResetGlState();
     // The stem of 'I' is 295/2048 em wide in bold Arial (Liberation Sans Bold), 187/2048 in
     // the regular weight.
     Faces bar = GlyphFaces('I');
     float minX = 1e9f, maxX = -1e9f;
     for (const FeedbackPrimitive& p : bar.Front)
-        for (const FeedbackVertex& v : p.Vertices) minX = std::min(minX, v.X), maxX = std::max(maxX, v.X);
+        for (const FeedbackVertex& v : p.Vertices)
+            minX = std::min(minX, v.X), maxX = std::max(maxX, v.X);
     EXPECT_NEAR(maxX - minX, 295.0 / 2048, 4e-3);
     // Codes 0x80..0x9F are the code page's: 0x80 is the euro sign (a digit's width), 0x97
     // the em dash (one em); 0x81 has no character there and gets the missing-glyph box.

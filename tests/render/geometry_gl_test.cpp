@@ -14,7 +14,8 @@
 
 namespace {
 
-GLint Integer(GLenum what) {
+GLint Integer(GLenum what)
+{
     GLint v = 0;
     glGetIntegerv(what, &v);
     return v;
@@ -23,12 +24,19 @@ GLint Integer(GLenum what) {
 struct V3 {
     double X, Y, Z;
 };
-V3 Minus(const FeedbackVertex& a, const FeedbackVertex& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
-V3 Cross(V3 a, V3 b) { return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X}; }
+V3 Minus(const FeedbackVertex& a, const FeedbackVertex& b)
+{
+    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
 
 } // namespace
 
-TEST(GlDrawCube, SixOutwardCounterClockwiseFacesWithRepeatingCoordinates) {
+TEST(GlDrawCube, SixOutwardCounterClockwiseFacesWithRepeatingCoordinates)
+{
     for (int n : {2, 3}) {
         ResetGlState();
         const float h = n / 2.0f;
@@ -47,9 +55,11 @@ TEST(GlDrawCube, SixOutwardCounterClockwiseFacesWithRepeatingCoordinates) {
                 faces[k / 2].Vertices.push_back(v);
             }
             // Counter-clockwise from outside: the corners' normal points away from the centre.
-            V3 normal = Cross(Minus(tri.Vertices[1], tri.Vertices[0]), Minus(tri.Vertices[2], tri.Vertices[1]));
+            V3 normal = Cross(Minus(tri.Vertices[1], tri.Vertices[0]),
+                              Minus(tri.Vertices[2], tri.Vertices[1]));
             V3 centre{0, 0, 0};
-            for (const FeedbackVertex& v : tri.Vertices) centre = {centre.X + v.X / 3, centre.Y + v.Y / 3, centre.Z + v.Z / 3};
+            for (const FeedbackVertex& v : tri.Vertices)
+                centre = {centre.X + v.X / 3, centre.Y + v.Y / 3, centre.Z + v.Z / 3};
             EXPECT_GT(normal.X * centre.X + normal.Y * centre.Y + normal.Z * centre.Z, 0) << n;
         }
         for (const FeedbackPrimitive& f : faces) {
@@ -63,9 +73,11 @@ TEST(GlDrawCube, SixOutwardCounterClockwiseFacesWithRepeatingCoordinates) {
             }
             EXPECT_EQ(coords.size(), 4u) << "every corner of the texture square once";
             EXPECT_EQ(corners.size(), 4u);
-            outward.insert({int(std::lround(centre.X / h)), int(std::lround(centre.Y / h)), int(std::lround(centre.Z / h))});
+            outward.insert({int(std::lround(centre.X / h)), int(std::lround(centre.Y / h)),
+                            int(std::lround(centre.Z / h))});
         }
-        const std::set<std::tuple<int, int, int>> order = {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
+        const std::set<std::tuple<int, int, int>> order = {{0, 0, 1},  {0, 0, -1}, {0, 1, 0},
+                                                           {0, -1, 0}, {1, 0, 0},  {-1, 0, 0}};
         EXPECT_EQ(outward, order);
         // The faces come in the order +z, -z, +y, -y, +x, -x.
         EXPECT_GT(faces[0].Vertices[0].Z, 0);
@@ -86,7 +98,8 @@ TEST(GlDrawCube, SixOutwardCounterClockwiseFacesWithRepeatingCoordinates) {
     }
 }
 
-TEST(GlDrawSquare, UprightUnmirroredWithItsNormal) {
+TEST(GlDrawSquare, UprightUnmirroredWithItsNormal)
+{
     ResetGlState();
     GLuint t = MakeQuarterTexture({255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255});
     glEnable(GL_TEXTURE_2D);
@@ -110,7 +123,8 @@ TEST(GlDrawSquare, UprightUnmirroredWithItsNormal) {
     ResetGlState();
 }
 
-TEST(GlDrawTorus, LinesGiveEightHundredSegmentsOnTwentyFourCircles) {
+TEST(GlDrawTorus, LinesGiveEightHundredSegmentsOnTwentyFourCircles)
+{
     ResetGlState();
     std::vector<FeedbackPrimitive> lines = CaptureFeedback([] {
         glScalef(1.0f / 1.5f, 1.0f / 1.5f, 1.0f / 1.5f); // the torus of radius 6 inside the view
@@ -142,7 +156,8 @@ TEST(GlDrawTorus, LinesGiveEightHundredSegmentsOnTwentyFourCircles) {
     EXPECT_EQ(tc[1], normal[1]);
 }
 
-TEST(GlDrawTorus, OneRingOneSideIsOneStripOfTwoPairs) {
+TEST(GlDrawTorus, OneRingOneSideIsOneStripOfTwoPairs)
+{
     ResetGlState();
     std::vector<FeedbackPrimitive> lines =
         CaptureFeedback([] { glDrawTorus(3.0f, 1.0f, 1, 1, GL_LINES); });
@@ -167,7 +182,8 @@ struct CubeState {
     GLfloat Colour[4], Normal[3], ModelView[16];
 };
 
-CubeState ReadCubeState() {
+CubeState ReadCubeState()
+{
     CubeState s;
     s.Depth = glIsEnabled(GL_DEPTH_TEST);
     s.Texture = glIsEnabled(GL_TEXTURE_2D);
@@ -185,14 +201,17 @@ CubeState ReadCubeState() {
 
 } // namespace
 
-TEST(GlDrawPictureCube, LeavesItsStateWhateverItFound) {
+TEST(GlDrawPictureCube, LeavesItsStateWhateverItFound)
+{
     uint32_t savedFront = CubeFront.Handle;
     CubeFront.Handle = MakeTexture(0, 128, 0);
     const GLuint picture = MakeTexture(0, 0, 255);
     for (bool on : {false, true}) {
         ResetGlState();
         auto set = [on](GLenum cap) { on ? glEnable(cap) : glDisable(cap); };
-        for (GLenum cap : {GL_DEPTH_TEST, GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_BLEND}) set(cap);
+        for (GLenum cap :
+             {GL_DEPTH_TEST, GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_BLEND})
+            set(cap);
         glBlendFunc(on ? GL_SRC_ALPHA : GL_ONE, on ? GL_ONE : GL_ZERO);
         glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
         glNormal3f(0, 1, 0);
@@ -223,9 +242,10 @@ TEST(GlDrawPictureCube, LeavesItsStateWhateverItFound) {
     ResetGlState();
 }
 
-TEST(GlDrawPictureCube, InARunOnlyTheFirstFrontFaceBlends) {
+TEST(GlDrawPictureCube, InARunOnlyTheFirstFrontFaceBlends)
+{
     uint32_t savedFront = CubeFront.Handle;
-    CubeFront.Handle = MakeTexture(0, 128, 0);  // the mirror: mid green, whatever the normal
+    CubeFront.Handle = MakeTexture(0, 128, 0); // the mirror: mid green, whatever the normal
     const GLuint picture = MakeTexture(0, 0, 255);
     ResetGlState();
     glClearColor(0.5f, 0, 0, 1); // red behind both cubes
@@ -248,9 +268,11 @@ TEST(GlDrawPictureCube, InARunOnlyTheFirstFrontFaceBlends) {
     const uint8_t* first = f.At(Test_Width / 2 - offset, Test_Height / 2);
     const uint8_t* second = f.At(Test_Width / 2 + offset, Test_Height / 2);
     // First: red + 0.6 green (blended face) + 0.6 blue (decal).
-    EXPECT_TRUE(Near(first, {128, 77, 153}, 3)) << int(first[0]) << " " << int(first[1]) << " " << int(first[2]);
+    EXPECT_TRUE(Near(first, {128, 77, 153}, 3))
+        << int(first[0]) << " " << int(first[1]) << " " << int(first[2]);
     // Second: opaque green face (colour 1,1,1: the alpha only blends) + 0.6 blue (decal).
-    EXPECT_TRUE(Near(second, {0, 128, 153}, 3)) << int(second[0]) << " " << int(second[1]) << " " << int(second[2]);
+    EXPECT_TRUE(Near(second, {0, 128, 153}, 3))
+        << int(second[0]) << " " << int(second[1]) << " " << int(second[2]);
     GLuint front = CubeFront.Handle;
     glDeleteTextures(1, &front);
     glDeleteTextures(1, &picture);
@@ -258,7 +280,8 @@ TEST(GlDrawPictureCube, InARunOnlyTheFirstFrontFaceBlends) {
     ResetGlState();
 }
 
-TEST(GlDrawCube, EachFaceLaysThePictureAsItsTableSays) {
+TEST(GlDrawCube, EachFaceLaysThePictureAsItsTableSays)
+{
     // Per face, in drawing order: the texture coordinate (in units of h) at each corner,
     // the corner given by the signs of its x, y and z. Seen from inside the room the
     // pictures on opposite walls run the same way, which a swapped s or t would break.
@@ -267,12 +290,12 @@ TEST(GlDrawCube, EachFaceLaysThePictureAsItsTableSays) {
         float S, T;
     };
     const Corner table[6][4] = {
-        {{-1, -1, 1, 0, 0}, {1, -1, 1, 1, 0}, {1, 1, 1, 1, 1}, {-1, 1, 1, 0, 1}},         // +z
-        {{-1, -1, -1, 1, 0}, {-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {1, -1, -1, 0, 0}},     // -z
-        {{-1, 1, -1, 0, 1}, {-1, 1, 1, 0, 0}, {1, 1, 1, 1, 0}, {1, 1, -1, 1, 1}},         // +y
-        {{-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1}, {1, -1, 1, 0, 0}, {-1, -1, 1, 1, 0}},     // -y
-        {{1, -1, -1, 1, 0}, {1, 1, -1, 1, 1}, {1, 1, 1, 0, 1}, {1, -1, 1, 0, 0}},         // +x
-        {{-1, -1, -1, 0, 0}, {-1, -1, 1, 1, 0}, {-1, 1, 1, 1, 1}, {-1, 1, -1, 0, 1}}};    // -x
+        {{-1, -1, 1, 0, 0}, {1, -1, 1, 1, 0}, {1, 1, 1, 1, 1}, {-1, 1, 1, 0, 1}},      // +z
+        {{-1, -1, -1, 1, 0}, {-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {1, -1, -1, 0, 0}},  // -z
+        {{-1, 1, -1, 0, 1}, {-1, 1, 1, 0, 0}, {1, 1, 1, 1, 0}, {1, 1, -1, 1, 1}},      // +y
+        {{-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1}, {1, -1, 1, 0, 0}, {-1, -1, 1, 1, 0}},  // -y
+        {{1, -1, -1, 1, 0}, {1, 1, -1, 1, 1}, {1, 1, 1, 0, 1}, {1, -1, 1, 0, 0}},      // +x
+        {{-1, -1, -1, 0, 0}, {-1, -1, 1, 1, 0}, {-1, 1, 1, 1, 1}, {-1, 1, -1, 0, 1}}}; // -x
     ResetGlState();
     const float h = 1.5f;
     std::vector<FeedbackPrimitive> triangles = CaptureFeedback([] { glDrawCube(3); });
@@ -283,13 +306,17 @@ TEST(GlDrawCube, EachFaceLaysThePictureAsItsTableSays) {
             const Corner* found = nullptr;
             for (const Corner& c : table[k / 2])
                 if (c.X == x && c.Y == y && c.Z == z) found = &c;
-            ASSERT_NE(found, nullptr) << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
-            EXPECT_EQ(v.S, found->S * h) << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
-            EXPECT_EQ(v.T, found->T * h) << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
+            ASSERT_NE(found, nullptr)
+                << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
+            EXPECT_EQ(v.S, found->S * h)
+                << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
+            EXPECT_EQ(v.T, found->T * h)
+                << "face " << k / 2 << ": corner " << x << "," << y << "," << z;
         }
 }
 
-TEST(GlDrawTorus, StripsRunDownTheRingAndTheTubeFromTheClosingSide) {
+TEST(GlDrawTorus, StripsRunDownTheRingAndTheTubeFromTheClosingSide)
+{
     ResetGlState();
     // One ring of 32, tube of 24, R = 3, r = 1. The first strip is i = 32 (2 pi to 2 pi + A),
     // its first pair j = 24 (p = 2 pi, on the outer circle), the next pair j = 23 (p just
@@ -305,16 +332,18 @@ TEST(GlDrawTorus, StripsRunDownTheRingAndTheTubeFromTheClosingSide) {
     EXPECT_NEAR(lines[0].Vertices[0].Z, 0.0f, 1e-3);
     EXPECT_NEAR(lines[1].Vertices[0].Z, -std::sin(2 * M_PI / 24), 1e-3) << "j counts down";
     // The last strip is i = 1 (A to 2A).
-    EXPECT_NEAR(std::atan2(lines.back().Vertices[0].Y, lines.back().Vertices[0].X), 2 * M_PI / 32, 1e-3);
+    EXPECT_NEAR(std::atan2(lines.back().Vertices[0].Y, lines.back().Vertices[0].X), 2 * M_PI / 32,
+                1e-3);
 }
 
-TEST(GlDrawPictureCube, SixFacesAndTheDecalInTheirOrder) {
+TEST(GlDrawPictureCube, SixFacesAndTheDecalInTheirOrder)
+{
     ResetGlState();
     // Each quad comes back from feedback as two triangles; the centre of a quad tells its face.
     std::vector<FeedbackPrimitive> triangles = CaptureFeedback([] { glDrawPictureCube(0); });
     ASSERT_EQ(triangles.size(), 14u);
-    const V3 centres[7] = {{0, 0, 0.5}, {0, 0, 0.51}, {0, 0, -0.5}, {0, 0.5, 0},
-                           {0, -0.5, 0}, {0.5, 0, 0}, {-0.5, 0, 0}};
+    const V3 centres[7] = {{0, 0, 0.5},  {0, 0, 0.51}, {0, 0, -0.5}, {0, 0.5, 0},
+                           {0, -0.5, 0}, {0.5, 0, 0},  {-0.5, 0, 0}};
     for (int q = 0; q < 7; ++q) {
         V3 c{0, 0, 0};
         for (int k = 0; k < 2; ++k)
@@ -329,10 +358,12 @@ TEST(GlDrawPictureCube, SixFacesAndTheDecalInTheirOrder) {
     ResetGlState();
 }
 
-TEST(GlDrawPictureCube, PictureUprightAndUnmirroredFromPlusZ) {
+TEST(GlDrawPictureCube, PictureUprightAndUnmirroredFromPlusZ)
+{
     uint32_t savedFront = CubeFront.Handle;
     CubeFront.Handle = MakeTexture(0, 0, 0); // a black mirror: only the decal shows
-    const GLuint picture = MakeQuarterTexture({255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255});
+    const GLuint picture =
+        MakeQuarterTexture({255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255});
     ResetGlState();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE); // what every caller sets for its frame
     glTranslatef(0, 0, -2);

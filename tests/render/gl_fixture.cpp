@@ -24,7 +24,8 @@ void KeepFrame(void*) { Presented.push_back(ReadBackBuffer()); }
 // Opens the window the way the start-up does, then runs the start-up's graphics steps.
 class GlEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         // The real start-up after the dialog, music off: window, perspective, fixed state,
         // quadric, font, sphere-map mode, the 41 textures.
         Screen_Width = Test_Width;
@@ -54,7 +55,8 @@ public:
         glGetIntegerv(GL_MATRIX_MODE, &Startup.MatrixMode);
         PlatformSetSwapHook(KeepFrame, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         RemoveHarnessHooks();
         glDeleteLists(Font_Base, 256);
         glDestroyWindow();
@@ -71,7 +73,8 @@ const ::testing::Environment* const Environment =
 const std::vector<Frame>& PresentedFrames() { return Presented; }
 void ClearPresented() { Presented.clear(); }
 
-Frame ReadBackBuffer() {
+Frame ReadBackBuffer()
+{
     Frame f;
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -84,7 +87,8 @@ Frame ReadBackBuffer() {
     return f;
 }
 
-void SaveFrame(const Frame& frame, const std::string& name) {
+void SaveFrame(const Frame& frame, const std::string& name)
+{
     const char* dir = std::getenv("TH_FRAME_DIR");
     if (!dir || !*dir) return;
     HarnessFrame png;
@@ -95,7 +99,8 @@ void SaveFrame(const Frame& frame, const std::string& name) {
     WritePng(std::string(dir) + "/" + name + ".png", png);
 }
 
-GLuint MakeQuarterTexture(Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomRight) {
+GLuint MakeQuarterTexture(Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomRight)
+{
     constexpr int Side = 16;
     uint8_t pixels[Side * Side * 3];
     for (int y = 0; y < Side; ++y)
@@ -118,19 +123,22 @@ GLuint MakeQuarterTexture(Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomR
     return name;
 }
 
-GLuint MakeTexture(uint8_t r, uint8_t g, uint8_t b) {
+GLuint MakeTexture(uint8_t r, uint8_t g, uint8_t b)
+{
     Rgb c{r, g, b};
     return MakeQuarterTexture(c, c, c, c);
 }
 
-bool Near(const uint8_t* pixel, Rgb colour, int tolerance) {
-    return std::abs(pixel[0] - colour.R) <= tolerance && std::abs(pixel[1] - colour.G) <= tolerance &&
-           std::abs(pixel[2] - colour.B) <= tolerance;
+bool Near(const uint8_t* pixel, Rgb colour, int tolerance)
+{
+    return std::abs(pixel[0] - colour.R) <= tolerance &&
+           std::abs(pixel[1] - colour.G) <= tolerance && std::abs(pixel[2] - colour.B) <= tolerance;
 }
 
 const StartupState& StateAfterStartup() { return Startup; }
 
-void ResetGlState() {
+void ResetGlState()
+{
     glSetPerspective(Test_Width, Test_Height, 45.0);
     for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_2D, GL_LIGHTING, GL_TEXTURE_GEN_S,
                        GL_TEXTURE_GEN_T, GL_CULL_FACE})

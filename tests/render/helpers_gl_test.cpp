@@ -12,7 +12,8 @@
 
 namespace {
 
-void ExpectMatrix(GLenum which, const GLfloat expected[16], const char* what) {
+void ExpectMatrix(GLenum which, const GLfloat expected[16], const char* what)
+{
     GLfloat m[16];
     glGetFloatv(which, m);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-5) << what << " [" << i << "]";
@@ -20,20 +21,23 @@ void ExpectMatrix(GLenum which, const GLfloat expected[16], const char* what) {
 
 const GLfloat Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-bool IsWhite(const Frame& f) {
+bool IsWhite(const Frame& f)
+{
     for (size_t i = 0; i < f.Rgb.size(); ++i)
         if (f.Rgb[i] != 255) return false;
     return true;
 }
 
-GLint Integer(GLenum what) {
+GLint Integer(GLenum what)
+{
     GLint v = 0;
     glGetIntegerv(what, &v);
     return v;
 }
 
 // Leaves a quad's depth (well under 1) in the depth buffer over the whole view.
-void FillDepth() {
+void FillDepth()
+{
     glEnable(GL_DEPTH_TEST);
     glPushMatrix();
     glLoadIdentity();
@@ -43,7 +47,8 @@ void FillDepth() {
     glDisable(GL_DEPTH_TEST);
 }
 
-float DepthAt(int x, int y) {
+float DepthAt(int x, int y)
+{
     GLfloat depth = 0;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
@@ -51,7 +56,8 @@ float DepthAt(int x, int y) {
 
 } // namespace
 
-TEST(Startup, FixedStateAfterTheGraphicsSteps) {
+TEST(Startup, FixedStateAfterTheGraphicsSteps)
+{
     const StartupState& s = StateAfterStartup();
     EXPECT_EQ(s.PerspectiveHint, GL_NICEST);
     EXPECT_EQ(s.ShadeModel, GL_SMOOTH);
@@ -77,7 +83,8 @@ TEST(Startup, FixedStateAfterTheGraphicsSteps) {
     EXPECT_NE(Font_Handle, nullptr);
 }
 
-TEST(GlSetPerspective, ViewportProjectionAndIdentityModelView) {
+TEST(GlSetPerspective, ViewportProjectionAndIdentityModelView)
+{
     ResetGlState();
     glTranslatef(1, 2, 3);
     glSetPerspective(800, 600, 165.0);
@@ -100,7 +107,8 @@ TEST(GlSetPerspective, ViewportProjectionAndIdentityModelView) {
     ExpectMatrix(GL_PROJECTION_MATRIX, projection, "projection");
 }
 
-TEST(GlSetPerspective, InsidePushPopKeepsTheSavedModelViewAndTheNewProjection) {
+TEST(GlSetPerspective, InsidePushPopKeepsTheSavedModelViewAndTheNewProjection)
+{
     ResetGlState();
     glTranslatef(0, 0, -5);
     GLfloat saved[16];
@@ -115,7 +123,8 @@ TEST(GlSetPerspective, InsidePushPopKeepsTheSavedModelViewAndTheNewProjection) {
     ResetGlState();
 }
 
-TEST(GlFlash, PresentsOneWhiteFrameAndDropsTheCamera) {
+TEST(GlFlash, PresentsOneWhiteFrameAndDropsTheCamera)
+{
     ResetGlState();
     FillDepth();
     glTranslatef(3, 0, -10); // a camera
@@ -140,7 +149,8 @@ TEST(GlFlash, PresentsOneWhiteFrameAndDropsTheCamera) {
     EXPECT_TRUE(Near(after.At(Test_Width / 2, Test_Height / 2), {255, 0, 0}));
 }
 
-TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite) {
+TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite)
+{
     ResetGlState();
     FillDepth();
     glEnable(GL_BLEND);
@@ -185,7 +195,8 @@ TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite) {
     CurrentTime = 0;
 }
 
-TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone) {
+TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone)
+{
     ResetGlState();
     CurrentTime = 30000;
     IntToString(39209, Time_Text);
@@ -202,7 +213,8 @@ TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone) {
     CurrentTime = 0;
 }
 
-TEST(GlFadeFrame, KeepsHalvesAndBlackensTheWholeView) {
+TEST(GlFadeFrame, KeepsHalvesAndBlackensTheWholeView)
+{
     struct Case {
         float Factor;
         Rgb Expected;
@@ -238,7 +250,8 @@ TEST(GlFadeFrame, KeepsHalvesAndBlackensTheWholeView) {
     glClearColor(0, 0, 0, 0);
 }
 
-TEST(GlFadeFrame, CoversEveryScreenSizeOfTheSetupDialog) {
+TEST(GlFadeFrame, CoversEveryScreenSizeOfTheSetupDialog)
+{
     // The near plane rounds differently per viewport; the fade must cover all three.
     for (int height : {480, 600, 768}) {
         int width = height * 4 / 3;
@@ -255,7 +268,8 @@ TEST(GlFadeFrame, CoversEveryScreenSizeOfTheSetupDialog) {
     ResetGlState();
 }
 
-TEST(DrawIconFlicker, ShowsTheEightIconsInTurnAndKeepsTheBindingOnBoundaries) {
+TEST(DrawIconFlicker, ShowsTheEightIconsInTurnAndKeepsTheBindingOnBoundaries)
+{
     ResetGlState();
     uint32_t saved[8];
     const Rgb colours[8] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
@@ -270,10 +284,10 @@ TEST(DrawIconFlicker, ShowsTheEightIconsInTurnAndKeepsTheBindingOnBoundaries) {
         bool Draws;
         int Icon; // -1: the previous binding stays
     };
-    const Case cases[] = {{26000, false, -1}, {26001, true, 0},  {26036, true, 0},
-                          {26037, true, -1},  {26038, true, 1},  {26074, true, -1},
-                          {26075, true, 2},   {26259, true, -1}, {26260, true, 7},
-                          {26295, true, 7},   {26296, true, -1}, {26299, true, -1},
+    const Case cases[] = {{26000, false, -1}, {26001, true, 0},   {26036, true, 0},
+                          {26037, true, -1},  {26038, true, 1},   {26074, true, -1},
+                          {26075, true, 2},   {26259, true, -1},  {26260, true, 7},
+                          {26295, true, 7},   {26296, true, -1},  {26299, true, -1},
                           {26300, false, -1}, {25999, false, -1}, {4000, false, -1}};
     for (const Case& c : cases) {
         CurrentTime = c.Time;
@@ -314,7 +328,8 @@ TEST(DrawIconFlicker, ShowsTheEightIconsInTurnAndKeepsTheBindingOnBoundaries) {
     ResetGlState();
 }
 
-TEST(GlDrawQuad, PictureUprightAndUnmirroredFromPlusZ) {
+TEST(GlDrawQuad, PictureUprightAndUnmirroredFromPlusZ)
+{
     ResetGlState();
     GLuint t = MakeQuarterTexture({255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255});
     glEnable(GL_TEXTURE_2D);
@@ -335,7 +350,8 @@ TEST(GlDrawQuad, PictureUprightAndUnmirroredFromPlusZ) {
     ResetGlState();
 }
 
-TEST(GlDrawCone, ApexAtTheOriginOpeningAlongPlusZInTheQuadricsStyle) {
+TEST(GlDrawCone, ApexAtTheOriginOpeningAlongPlusZInTheQuadricsStyle)
+{
     ResetGlState();
     // Seen from +z at distance 30 along the axis, the filled cone's mouth (radius 10 at
     // z = 20) is a disc around the centre; in line style only its lines show.

@@ -7,15 +7,20 @@
 #include "render/shared_state.h"
 #include "render/texture_bank.h"
 
-TEST(IntToString, WritesExactlyTheDigitsAndOneZeroByte) {
+TEST(IntToString, WritesExactlyTheDigitsAndOneZeroByte)
+{
     struct Case {
         int32_t Value;
         const char* Text;
     };
-    const Case cases[] = {{0, "0"},           {7, "7"},
-                          {-1, "-1"},         {26400, "26400"},
-                          {2147483647, "2147483647"}, {INT32_MIN, "-2147483648"},
-                          {10, "10"},         {-100000, "-100000"}};
+    const Case cases[] = {{0, "0"},
+                          {7, "7"},
+                          {-1, "-1"},
+                          {26400, "26400"},
+                          {2147483647, "2147483647"},
+                          {INT32_MIN, "-2147483648"},
+                          {10, "10"},
+                          {-100000, "-100000"}};
     for (const Case& c : cases) {
         char buffer[24];
         std::memset(buffer, '#', sizeof buffer);
@@ -28,20 +33,31 @@ TEST(IntToString, WritesExactlyTheDigitsAndOneZeroByte) {
     }
 }
 
-TEST(IntToString, MostNegativeValueFitsTwelveBytes) {
+TEST(IntToString, MostNegativeValueFitsTwelveBytes)
+{
     char buffer[12];
     IntToString(INT32_MIN, buffer);
     EXPECT_STREQ(buffer, "-2147483648");
 }
 
-TEST(IsBeat, FirstTwentyOneMillisecondsOfEvery400) {
+TEST(IsBeat, FirstTwentyOneMillisecondsOfEvery400)
+{
     struct Case {
         uint32_t Time;
         bool Beat;
     };
-    const Case cases[] = {{26400, true}, {26410, true}, {26420, true}, {26399, false},
-                          {26421, false}, {26000, true}, {0, true},     {20, true},
-                          {21, false},    {399, false},  {400, true},   {4294967295u, false},
+    const Case cases[] = {{26400, true},
+                          {26410, true},
+                          {26420, true},
+                          {26399, false},
+                          {26421, false},
+                          {26000, true},
+                          {0, true},
+                          {20, true},
+                          {21, false},
+                          {399, false},
+                          {400, true},
+                          {4294967295u, false},
                           // 4294967200 = 400 * 10737418: the period runs on past a wrap
                           {4294967200u, true}};
     for (const Case& c : cases) {
@@ -51,7 +67,8 @@ TEST(IsBeat, FirstTwentyOneMillisecondsOfEvery400) {
     CurrentTime = 0;
 }
 
-TEST(TextureBank, ImagesFillTheirRecordsInLoadOrder) {
+TEST(TextureBank, ImagesFillTheirRecordsInLoadOrder)
+{
     // Images 1..27 -> records 0..26, letters 28..33 -> 35..40, icons 34..41 -> 27..34.
     bool seen[Texture_Count] = {};
     for (int image = 1; image <= 41; ++image) {

@@ -22,7 +22,8 @@ namespace {
 
 std::vector<std::string> Boxes;
 
-void ChooseSetup() {
+void ChooseSetup()
+{
     Screen_Width = 1024;
     Screen_Height = 768;
     Screen_Bits = 32;
@@ -31,7 +32,8 @@ void ChooseSetup() {
     App_Instance = PlatformGetModuleHandle();
 }
 
-void ShutDown() {
+void ShutDown()
+{
     glDeleteLists(Font_Base, 256);
     glDestroyWindow();
     ResetTextureBank();
@@ -39,7 +41,8 @@ void ShutDown() {
 
 // Everything between the dialog and the first frame: StartDemo, and the first frame's
 // presentation (a black frame: no scene draws at time 0).
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+void BM_StartUpToFirstFrame(benchmark::State& state)
+{
     ChooseSetup();
     InstallHarnessHooks(&Boxes);
     for (auto _ : state) {
@@ -56,7 +59,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The window alone, to tell its share from the rest.
-void BM_WindowAndContext(benchmark::State& state) {
+void BM_WindowAndContext(benchmark::State& state)
+{
     ChooseSetup();
     InstallHarnessHooks(&Boxes);
     for (auto _ : state) {
@@ -70,7 +74,8 @@ void BM_WindowAndContext(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowAndContext)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_BuildGlyphs(benchmark::State& state) {
+void BM_BuildGlyphs(benchmark::State& state)
+{
     ChooseSetup();
     InstallHarnessHooks(&Boxes);
     glCreateWindow(Screen_Width, Screen_Height, Screen_Bits, Full_Screen, 0);
@@ -84,7 +89,8 @@ void BM_BuildGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildGlyphs)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeAndUploadPictures(benchmark::State& state) {
+void BM_DecodeAndUploadPictures(benchmark::State& state)
+{
     ChooseSetup();
     InstallHarnessHooks(&Boxes);
     glCreateWindow(Screen_Width, Screen_Height, Screen_Bits, Full_Screen, 0);
@@ -101,7 +107,8 @@ void BM_DecodeAndUploadPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndUploadPictures)->Unit(benchmark::kMillisecond);
 
-void BM_DecodePicturesOnly(benchmark::State& state) {
+void BM_DecodePicturesOnly(benchmark::State& state)
+{
     for (auto _ : state)
         for (const EmbeddedResource* item : Embedded_Images) {
             JpegImage image = {};
