@@ -19,6 +19,7 @@
 #include "render/shared_state.h"
 #include "render/texture_bank.h"
 #include "scenes/scenes.h"
+#include "scenes/timeline.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ constexpr int Sound_Channels = 32;
 constexpr unsigned Sound_Flags = 2;
 constexpr unsigned Stream_Mode = 0x2000;
 constexpr int Stream_Channel = 16;
-
-// The scene windows, both ends excluded, in milliseconds of CurrentTime.
-constexpr uint32_t Intro_Start = 0, Intro_End = 13300;
-constexpr uint32_t Tunnel_End = 26300;
-constexpr uint32_t Row_End = 39600;
-constexpr uint32_t Tour_End = 65800;
-constexpr uint32_t Greetings_End = 79000;
-constexpr uint32_t Credits_End = 100000;
 
 // Each embedded picture decoded, uploaded and its texture name kept in its bank record.
 void LoadTextures()
@@ -113,13 +106,13 @@ void RenderFrame()
     CurrentTime = PlatformTickCount() - StartTime;
 
     // Each window tested on its own, both ends excluded: on a boundary no scene draws.
-    if (CurrentTime > Intro_Start && CurrentTime < Intro_End) DrawIntroCards();
-    if (CurrentTime > Intro_End && CurrentTime < Tunnel_End) DrawConeTunnel();
-    if (CurrentTime > Tunnel_End && CurrentTime < Row_End) DrawLetterRow();
-    if (CurrentTime > Row_End && CurrentTime < Tour_End) DrawLetterTour();
-    if (CurrentTime > Tour_End && CurrentTime < Greetings_End) DrawGreetings();
-    if (CurrentTime > Greetings_End && CurrentTime < Credits_End) DrawCredits();
-    if (CurrentTime > Credits_End && CurrentTime < Programme_Length) DrawClosing();
+    if (Within(Intro_Start, Tunnel_Start)) DrawIntroCards();
+    if (Within(Tunnel_Start, Row_Start)) DrawConeTunnel();
+    if (Within(Row_Start, Tour_Start)) DrawLetterRow();
+    if (Within(Tour_Start, Greetings_Start)) DrawLetterTour();
+    if (Within(Greetings_Start, Credits_Start)) DrawGreetings();
+    if (Within(Credits_Start, Closing_Start)) DrawCredits();
+    if (Within(Closing_Start, Programme_Length)) DrawClosing();
 
     // Programme over: this frame is neither presented nor followed by the Escape test.
     if (CurrentTime > Programme_Length) ExitDemo();

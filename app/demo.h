@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
+#include "scenes/timeline.h" // Programme_Length
+
 // The music file, opened by name from the working directory.
 constexpr const char* Music_File_Name = "Tolvane.mp3";
-// The end of the programme: the first frame past it shuts down.
-constexpr uint32_t Programme_Length = 111000;
 
 // The program: never returns.
 [[noreturn]] void DemoMain();

@@ -30,6 +30,17 @@ constexpr int Icon_Count = 8;
 constexpr float Fade_Depth = -0.1001f;
 } // namespace
 
+void glStartFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+}
+
+void glLookAt(const Vector3& eye, const Vector3& centre, const Vector3& up)
+{
+    gluLookAt(eye.vX, eye.vY, eye.vZ, centre.vX, centre.vY, centre.vZ, up.vX, up.vY, up.vZ);
+}
+
 void glSetPerspective(int32_t width, int32_t height, double fieldOfView)
 {
     double aspect = double(width) / double(height);

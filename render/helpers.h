@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include "platform/platform.h"
+#include "render/shared_state.h"
 
 extern GLUquadric* Quadric;           // the one quadric: smooth normals, texture coordinates
 extern uint32_t Font_Base;            // first of the 256 glyph display lists
@@ -15,6 +16,11 @@ extern FontHandle Font_Handle;        // the face the glyphs were built from
 constexpr float Font_Extrusion = 0.01f; // depth of the glyphs
 extern char Time_Text[24];            // CurrentTime as decimal text, filled by glTimeFlash
 
+// Starts a scene's frame: clears the colour and depth buffers and loads the identity into
+// the model-view matrix.
+void glStartFrame();
+// The camera: gluLookAt from eye towards centre, with the up vector.
+void glLookAt(const Vector3& eye, const Vector3& centre, const Vector3& up);
 // Viewport over width x height, perspective with the vertical field of view (degrees),
 // near 0.1, far 100; leaves the model-view selected and at the identity.
 void glSetPerspective(int32_t width, int32_t height, double fieldOfView);

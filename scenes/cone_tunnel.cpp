@@ -24,9 +24,11 @@
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
 
+namespace {
 constexpr uint32_t Tunnel_Flicker_Start = 26000; // icon flicker for 26000 < t < 26300
 constexpr double Tunnel_Eye_Z = 24.0;             // the eye's start, and where each beat puts it
 constexpr double Tunnel_Drift = 0.2;              // the eye moves back this much per frame
+} // namespace
 
 void DrawConeTunnel()
 {
@@ -39,8 +41,7 @@ void DrawConeTunnel()
         glFlash();       // the scene's first picture is a white frame
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    glStartFrame();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_TEXTURE_2D);
 
@@ -56,9 +57,7 @@ void DrawConeTunnel()
         glFlash();
         Camera_Position.vZ = Tunnel_Eye_Z;
     }
-    gluLookAt(Camera_Position.vX, Camera_Position.vY, Camera_Position.vZ,
-              Camera_View.vX, Camera_View.vY, Camera_View.vZ,
-              Camera_UpVector.vX, Camera_UpVector.vY, Camera_UpVector.vZ);
+    glLookAt(Camera_Position, Camera_View, Camera_UpVector);
 
     glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
 

@@ -17,10 +17,13 @@
 #include "render/texture_bank.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
+#include "scenes/timeline.h"
 
+namespace {
 constexpr uint32_t Fade_Start = 6650; // cross-fade window, both ends excluded
 constexpr uint32_t Fade_End = 7650;
 constexpr double Fade_Step = 0.02;    // alpha moved per drawn frame inside the window
+} // namespace
 
 void DrawIntroCards()
 {
@@ -32,13 +35,12 @@ void DrawIntroCards()
     }
 
     // The alphas are single precision, stored back after each step.
-    if (CurrentTime > Fade_Start && CurrentTime < Fade_End) {
+    if (Within(Fade_Start, Fade_End)) {
         Alpha_1 = static_cast<float>(Alpha_1 - Fade_Step);
         Alpha_2 = static_cast<float>(Alpha_2 + Fade_Step);
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    glStartFrame();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -27,15 +27,19 @@
 #include "render/texture_bank.h"
 #include "scenes/scene_state.h"
 #include "scenes/scenes.h"
+#include "scenes/timeline.h"
 
-constexpr uint32_t Row_Start = 26300;         // first half A begins after this
-constexpr uint32_t Row_Half = 800;            // length of one half
+namespace {
+
+constexpr uint32_t Row_Half = 800;            // length of one half; the first A follows Row_Start
 constexpr uint32_t Row_Halves_End = 39100;    // the eighth half B ends before this
 constexpr uint32_t Row_Flicker_Start = 39300; // icon flicker for 39300 < t < 39600
 
 // The name, one Letters record per cube: T A S O L A K S (records 35 36 37 38 39 36 40 37).
-static Texture* const Letter_Order[8] = {&Letters[0], &Letters[1], &Letters[2], &Letters[3],
+Texture* const Letter_Order[8] = {&Letters[0], &Letters[1], &Letters[2], &Letters[3],
                                          &Letters[4], &Letters[1], &Letters[5], &Letters[2]};
+
+} // namespace
 
 void DrawLetterRow()
 {
@@ -51,8 +55,7 @@ void DrawLetterRow()
     }
 
     // Blending itself is left as it is.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    glStartFrame();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_TEXTURE_2D);
 
@@ -100,9 +103,7 @@ void DrawLetterRow()
         // Letter row in world space, seen through the panning camera. Only the first cube's
         // front face is added; each picture cube ends with blending off.
         glEnable(GL_BLEND);
-        gluLookAt(Camera_Position.vX, Camera_Position.vY, Camera_Position.vZ,
-                  Camera_View.vX, Camera_View.vY, Camera_View.vZ,
-                  Camera_UpVector.vX, Camera_UpVector.vY, Camera_UpVector.vZ);
+        glLookAt(Camera_Position, Camera_View, Camera_UpVector);
         glPushMatrix();
         glTranslatef(-5.3f, 0.0f, 0.0f);
         for (int i = 0; i < 8; i++) {

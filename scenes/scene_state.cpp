@@ -12,7 +12,7 @@ float Alpha_1 = 0.0f;
 float Alpha_2 = 0.0f;
 float Scene_Color = 0.0f;
 
-uint32_t Temp_1 = 0, Temp_2 = 0, Temp_3 = 0;
+Scratch Temp_1, Temp_2, Temp_3;
 float Offset_1 = 0.0f;
 
 void ResetSceneState()
@@ -21,6 +21,6 @@ void ResetSceneState()
     Camera_Position = Camera_View = Camera_UpVector = Vector3{0.0, 0.0, 0.0};
     Angle_1 = Angle_2 = 0.0f;
     Alpha_1 = Alpha_2 = Scene_Color = 0.0f;
-    Temp_1 = Temp_2 = Temp_3 = 0;
+    Temp_1 = Temp_2 = Temp_3 = Scratch{};
     Offset_1 = 0.0f;
 }

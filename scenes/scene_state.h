@@ -6,6 +6,7 @@
 // program start, so a test can play a scene from its beginning.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "render/shared_state.h"
@@ -27,8 +28,18 @@ extern float Alpha_1;
 extern float Alpha_2;
 extern float Scene_Color;
 
-// Scratch values (single-precision floats, or a texture name where a scene says so).
-extern uint32_t Temp_1, Temp_2, Temp_3;
+// A 32-bit scratch value. Most scenes keep a single-precision float in it, the letter tour a
+// texture name in Temp_1; whoever uses one sets it first. The value is read and written only
+// as the type its user means, so a float is never truncated to an integer nor a texture name
+// read back as a float by accident.
+struct Scratch {
+    uint32_t Bits = 0;
+    float Float() const { return std::bit_cast<float>(Bits); }
+    void SetFloat(float value) { Bits = std::bit_cast<uint32_t>(value); }
+    uint32_t Name() const { return Bits; }
+    void SetName(uint32_t name) { Bits = name; }
+};
+extern Scratch Temp_1, Temp_2, Temp_3;
 // Depth of the letter tour's cube; scroll position of the credits' background.
 extern float Offset_1;
 

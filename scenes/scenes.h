@@ -9,3 +9,9 @@ void DrawLetterTour();  //  39600 < t < 65800 ms: letter cubes in the lit tunnel
 void DrawGreetings();   //  65800 < t < 79000 ms: cones, cube room, bobs, greeting names
 void DrawCredits();     //  79000 < t < 100000 ms: credit cards over a scrolling background
 void DrawClosing();     // 100000 < t < 111000 ms: the short title, then the closing artwork
+
+// The letter tour's and the greetings' own values (one-shot flags of their shots and names,
+// counters) back to their program-start state; ResetSceneState does the shared ones. For
+// tests and tools that play the programme more than once.
+void ResetLetterTourState();
+void ResetGreetingsState();

@@ -18,39 +18,28 @@ namespace {
 Probe TakeProbe(uint32_t time)
 {
     Probe p;
+    static_cast<GlState&>(p) = TakeGlState();
     p.Time = time;
     p.Part_1 = Part_1;
     p.Part_2 = Part_2;
     p.Part_3 = Part_3;
+    p.Part_4 = Part_4;
+    p.Part_5 = Part_5;
+    p.Part_6 = Part_6;
+    p.Part_7 = Part_7;
     p.Angle_1 = Angle_1;
     p.Angle_2 = Angle_2;
     p.Alpha_1 = Alpha_1;
     p.Alpha_2 = Alpha_2;
     p.Scene_Color = Scene_Color;
+    p.Offset_1 = Offset_1;
+    p.Temp[0] = Temp_1.Bits;
+    p.Temp[1] = Temp_2.Bits;
+    p.Temp[2] = Temp_3.Bits;
     p.Position = Camera_Position;
     p.View = Camera_View;
     p.Up = Camera_UpVector;
     p.TimeText = Time_Text;
-    p.Blend = glIsEnabled(GL_BLEND);
-    p.Texture2D = glIsEnabled(GL_TEXTURE_2D);
-    p.DepthTest = glIsEnabled(GL_DEPTH_TEST);
-    p.GenS = glIsEnabled(GL_TEXTURE_GEN_S);
-    p.GenT = glIsEnabled(GL_TEXTURE_GEN_T);
-    p.Lighting = glIsEnabled(GL_LIGHTING);
-    GLint v = 0;
-    glGetIntegerv(GL_BLEND_SRC, &v);
-    p.BlendSrc = v;
-    glGetIntegerv(GL_BLEND_DST, &v);
-    p.BlendDst = v;
-    glGetIntegerv(GL_MATRIX_MODE, &v);
-    p.MatrixMode = v;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
-    p.Bound = unsigned(v);
-    glGetFloatv(GL_CURRENT_COLOR, p.Colour);
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, p.TexCoord);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, p.ClearColour);
-    glGetDoublev(GL_MODELVIEW_MATRIX, p.ModelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, p.Projection);
     return p;
 }
 

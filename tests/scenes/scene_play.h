@@ -13,25 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "gl_state.h"
 #include "harness.h"
 #include "render/shared_state.h"
 
 constexpr int Play_Width = 320; // 4:3 like every mode of the setup dialog, small for speed
 constexpr int Play_Height = 240;
 
-// What a frame finds when it begins: the state that the frame before it left.
-struct Probe {
+// What a frame finds when it begins: the scene values and the OpenGL state (GlState) that
+// the frame before it left.
+struct Probe : GlState {
     uint32_t Time = 0;
-    uint8_t Part_1 = 0, Part_2 = 0, Part_3 = 0;
-    float Angle_1 = 0, Angle_2 = 0, Alpha_1 = 0, Alpha_2 = 0, Scene_Color = 0;
+    uint8_t Part_1 = 0, Part_2 = 0, Part_3 = 0, Part_4 = 0, Part_5 = 0, Part_6 = 0, Part_7 = 0;
+    float Angle_1 = 0, Angle_2 = 0, Alpha_1 = 0, Alpha_2 = 0, Scene_Color = 0, Offset_1 = 0;
+    uint32_t Temp[3] = {}; // Temp_1..Temp_3 as stored (Bits)
     Vector3 Position{}, View{}, Up{};
     std::string TimeText;
-    bool Blend = false, Texture2D = false, DepthTest = false, GenS = false, GenT = false;
-    bool Lighting = false;
-    int BlendSrc = 0, BlendDst = 0, MatrixMode = 0;
-    unsigned Bound = 0;
-    float Colour[4] = {}, TexCoord[4] = {}, ClearColour[4] = {};
-    double ModelView[16] = {}, Projection[16] = {};
 };
 
 // One presentation, summed up; the pixels only when asked for.

@@ -12,6 +12,7 @@
 #include "render/shared_state.h"
 #include "render/texture_bank.h"
 #include "scenes/scene_state.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -154,6 +155,8 @@ HarnessResult RunDemo(const HarnessOptions& options)
     // The program as it is when the process starts.
     ResetAppState();
     ResetSceneState();
+    ResetLetterTourState();
+    ResetGreetingsState();
     ResetTextureBank();
     WindowMessage stale;
     while (PlatformPeekMessage(&stale)) {

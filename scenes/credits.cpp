@@ -1,0 +1,4 @@
+// credits.cpp -- not built yet: its window draws nothing.
+#include "scenes/scenes.h"
+
+void DrawCredits() {}

@@ -1,0 +1,5 @@
+// letter_tour.cpp -- not built yet: its window draws nothing.
+#include "scenes/scenes.h"
+
+void DrawLetterTour() {}
+void ResetLetterTourState() {}
