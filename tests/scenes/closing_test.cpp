@@ -26,23 +26,7 @@ constexpr uint32_t First = 100001, Full = 102000;
 
 bool Inside(uint32_t t, uint32_t lo, uint32_t hi) { return lo < t && t < hi; }
 
-struct ClosingRun {
-    std::vector<uint32_t> Times;
-    Played Play;
-    std::vector<Drawn> Log;
-    size_t Index(uint32_t t) const
-    {
-        for (size_t k = 0; k < Times.size(); k++)
-            if (Times[k] == t) return k;
-        ADD_FAILURE() << "no frame at " << t;
-        return 0;
-    }
-    const Probe& Before(size_t k) const { return Play.Probes[k]; }
-    const Probe& After(size_t k) const { return Play.Probes[k + 1]; }
-    const Shown& Final(size_t k) const { return Play.Shows[k].back(); }
-};
-
-ClosingRun* Fading = nullptr;
+LoggedPlay* Fading = nullptr;
 
 bool KeepPicture(uint32_t t)
 {
@@ -54,18 +38,13 @@ class Closing : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Fading = new ClosingRun;
-        std::vector<uint32_t>& t = Fading->Times;
-        t = {99990, 100000, First};
+        std::vector<uint32_t> t = {99990, 100000, First};
         AddTimes(t, 100020, 101980, 20); // 50 fps through the fade-in
         t.insert(t.end(), {Full, 104000, 107000, 107001});
         AddTimes(t, 107020, 110980, 20); // 50 fps through the fade-out
         t.push_back(111000);
-        std::vector<Drawn>& log = Fading->Log;
-        Fading->Play = PlayFrames(
-            t, [](int, uint32_t time) { return KeepPicture(time); },
-            [&log](int frame, uint32_t) { LogDraws(&log, frame); });
-        StopDrawLog();
+        Fading =
+            new LoggedPlay(PlayLogged(t, [](int, uint32_t time) { return KeepPicture(time); }));
         for (size_t k = 0; k < t.size(); k++)
             for (size_t p = 0; p < Fading->Play.Shows[k].size(); p++)
                 SavePicture(Fading->Play.Shows[k][p].Picture,
@@ -87,7 +66,7 @@ TEST_F(Closing, TitleFrameShowsThumInBlackOnWhiteOnlyOnTheFirstFrame)
     EXPECT_FALSE(shows[0].Final);
     EXPECT_TRUE(shows[1].Final);
     // The title: the four characters, black, unblended, at the running-time text's place.
-    std::vector<const Drawn*> draws = DrawsOf(Fading->Log, int(k));
+    std::vector<const Drawn*> draws = Fading->DrawsOf(k);
     ASSERT_EQ(draws.size(), 2u);
     ASSERT_TRUE(draws[0]->Text);
     EXPECT_EQ(draws[0]->Bytes, "THUM");
@@ -115,13 +94,13 @@ TEST_F(Closing, TitleFrameShowsThumInBlackOnWhiteOnlyOnTheFirstFrame)
     for (size_t j = 0; j < Fading->Times.size(); j++) {
         if (j == k || Fading->Times[j] <= 100000) continue;
         EXPECT_EQ(Fading->Play.Shows[j].size(), 1u) << "t = " << Fading->Times[j];
-        for (const Drawn* d : DrawsOf(Fading->Log, int(j))) EXPECT_FALSE(d->Text);
+        for (const Drawn* d : Fading->DrawsOf(j)) EXPECT_FALSE(d->Text);
     }
 }
 
 TEST_F(Closing, ArtworkStrengthFollowsTheFadeTable)
 {
-    const HarnessFrame& full = Fading->Final(Fading->Index(Full)).Picture;
+    const HarnessFrame& full = Fading->Ending(Fading->Index(Full)).Picture;
     float strength = 0;
     for (size_t k = Fading->Index(First); k + 1 < Fading->Times.size(); k++) {
         uint32_t t = Fading->Times[k];
@@ -134,21 +113,22 @@ TEST_F(Closing, ArtworkStrengthFollowsTheFadeTable)
             EXPECT_EQ(value, Fading->Before(k).Scene_Color);
         }
         // Drawn once, after the step: Creation at that strength on the quad at depth 2.4.
-        std::vector<const Drawn*> draws = DrawsOf(Fading->Log, int(k));
+        std::vector<const Drawn*> draws = Fading->DrawsOf(k);
         ASSERT_FALSE(draws.empty());
         const Drawn& quad = *draws.back();
-        EXPECT_EQ(quad.Bound, Fading->Play.Handles[Creation_Record]);
+        EXPECT_EQ(quad.Bound, Fading->Handle(Creation_Record));
         EXPECT_TRUE(quad.Texture2D && quad.Blend);
         EXPECT_EQ(quad.BlendDst, GL_ONE);
         EXPECT_NEAR(std::clamp(quad.Colour[3], 0.0f, 1.0f), std::clamp(value, 0.0f, 1.0f), 1e-6);
         EXPECT_LT(MatrixDistance(quad.ModelView, Translate(0, 0, -2.4)), 1e-6);
         // The picture: every pixel the full artwork's times the clamped strength.
-        const HarnessFrame& shown = Fading->Final(k).Picture;
+        const HarnessFrame& shown = Fading->Ending(k).Picture;
         if (shown.Pixels.empty()) continue;
         double factor = std::clamp(double(value), 0.0, 1.0);
         int worst = 0;
         for (size_t i = 0; i < full.Pixels.size(); i++)
-            worst = std::max(worst, int(std::lround(std::abs(shown.Pixels[i] - factor * full.Pixels[i]))));
+            worst = std::max(worst,
+                             int(std::lround(std::abs(shown.Pixels[i] - factor * full.Pixels[i]))));
         EXPECT_LE(worst, 1);
     }
     // The table's landmarks at 50 fps: 0.01 on the first frame; 1 after the fade-in's 100
@@ -158,7 +138,7 @@ TEST_F(Closing, ArtworkStrengthFollowsTheFadeTable)
     EXPECT_NEAR(Fading->After(Fading->Index(107000)).Scene_Color, 1.0, 1e-5);
     EXPECT_NEAR(Fading->After(Fading->Index(108980)).Scene_Color, 0.0, 1e-5);
     EXPECT_NEAR(Fading->After(Fading->Index(110980)).Scene_Color, -1.0, 1e-5);
-    EXPECT_TRUE(Fading->Final(Fading->Index(110980)).AllBlack);
+    EXPECT_TRUE(Fading->Ending(Fading->Index(110980)).AllBlack);
     EXPECT_GT(MeanOver(full, 0, 0, Play_Width, Play_Height), 20.0);
     // No GL error in any frame, the credits' frame and the scene change included.
     for (size_t k = 0; k < Fading->Play.Probes.size(); k++)

@@ -42,11 +42,11 @@ struct CreditWindow {
     bool Counter;
 };
 const CreditWindow Windows[] = {
-    {79000, 81000, {{P1, 1}}, false},
-    {81000, 85000, {{P1, 1}, {P2, 2}}, false},
-    {85000, 89000, {{P2, 2}, {P3, 1}}, false},
-    {89000, 93000, {{P3, 1}, {P4, 2}}, false},
-    {93000, 100000, {{P4, 2}}, true},
+    {79000, 81000, {{P1, 1}}, false},          // the code credit alone
+    {81000, 85000, {{P1, 1}, {P2, 2}}, false}, // code into paint
+    {85000, 89000, {{P2, 2}, {P3, 1}}, false}, // paint into models
+    {89000, 93000, {{P3, 1}, {P4, 2}}, false}, // models into sound
+    {93000, 100000, {{P4, 2}}, true},          // sound into the counter
 };
 
 // The steps a frame inside a fade window makes (after its drawing).
@@ -55,9 +55,11 @@ struct FadeWindow {
     double Alpha_1, Alpha_2, Scene_Color;
 };
 const FadeWindow Fades[] = {
-    {81000, 83000, -0.01, 0.01, 0}, {85000, 87000, 0.01, -0.01, 0},
-    {89000, 91000, -0.01, 0.01, 0}, {93000, 95000, 0.01, -0.01, 0},
-    {98000, 100000, 0, 0, -0.01},
+    {81000, 83000, -0.01, 0.01, 0}, // code out, paint in
+    {85000, 87000, 0.01, -0.01, 0}, // paint out, models in
+    {89000, 91000, -0.01, 0.01, 0}, // models out, sound in
+    {93000, 95000, 0.01, -0.01, 0}, // sound out, counter in
+    {98000, 100000, 0, 0, -0.01},   // the whole picture to black
 };
 
 bool Inside(uint32_t t, uint32_t lo, uint32_t hi) { return lo < t && t < hi; }
@@ -81,42 +83,21 @@ void LeaveGreetingsState()
     glBindTexture(GL_TEXTURE_2D, Glow.Handle);
 }
 
-struct CreditsRun {
-    std::vector<uint32_t> Times;
-    Played Play;
-    std::vector<Drawn> Log;
-    size_t Index(uint32_t t) const
-    {
-        for (size_t k = 0; k < Times.size(); k++)
-            if (Times[k] == t) return k;
-        ADD_FAILURE() << "no frame at " << t;
-        return 0;
-    }
-    unsigned Handle(int record) const { return Play.Handles[size_t(record)]; }
-    const Probe& Before(size_t k) const { return Play.Probes[k]; }
-    const Probe& After(size_t k) const { return Play.Probes[k + 1]; }
-};
-
 // ---- The windows, frame by frame around every boundary, with the drawing recorded.
 
-CreditsRun* Stepped = nullptr;
+LoggedPlay* Stepped = nullptr;
 
 class CreditsWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Stepped = new CreditsRun;
-        Stepped->Times = {Lead_In, First, 80000, 80999};
-        for (uint32_t b : {81000u, 83000u, 85000u, 87000u, 89000u, 91000u, 93000u, 95000u,
-                           98000u})
-            Stepped->Times.insert(Stepped->Times.end(), {b - 1, b, b + 1, b + 1000});
-        Stepped->Times.insert(Stepped->Times.end(), {96120, 99999, End});
-        std::vector<Drawn>& log = Stepped->Log;
-        Stepped->Play = PlayFrames(Stepped->Times, nullptr, [&log](int frame, uint32_t t) {
+        std::vector<uint32_t> times = {Lead_In, First, 80000, 80999};
+        for (uint32_t b : {81000u, 83000u, 85000u, 87000u, 89000u, 91000u, 93000u, 95000u, 98000u})
+            times.insert(times.end(), {b - 1, b, b + 1, b + 1000});
+        times.insert(times.end(), {96120, 99999, End});
+        Stepped = new LoggedPlay(PlayLogged(times, nullptr, [](int, uint32_t t) {
             if (t == Lead_In) LeaveGreetingsState();
-            LogDraws(&log, frame);
-        });
-        StopDrawLog();
+        }));
     }
     static void TearDownTestSuite()
     {
@@ -143,7 +124,7 @@ TEST_F(CreditsWindows, FirstFrameIsWhiteThenP1AtFullStrength)
     EXPECT_EQ(after.Alpha_2, 0.0f);
     EXPECT_EQ(after.Scene_Color, 1.0f);
     EXPECT_NEAR(after.Offset_1, 0.03, 1e-7);
-    std::vector<const Drawn*> draws = DrawsOf(Stepped->Log, int(k));
+    std::vector<const Drawn*> draws = Stepped->DrawsOf(k);
     ASSERT_GE(draws.size(), 2u);
     EXPECT_EQ(draws[0]->Bound, Stepped->Handle(P1.Card));
     EXPECT_EQ(draws[0]->Colour[3], 1.0f);
@@ -176,7 +157,7 @@ TEST_F(CreditsWindows, EachWindowDrawsItsPairsWithTheirAlphas)
         bool counter = window && window->Counter;
         if (!window) onBoundary++;
 
-        std::vector<const Drawn*> draws = DrawsOf(Stepped->Log, int(k));
+        std::vector<const Drawn*> draws = Stepped->DrawsOf(k);
         ASSERT_EQ(draws.size(), 2 * pairs + (counter ? 1 : 0) + 2);
         size_t i = 0;
         for (size_t p = 0; p < pairs; p++) {
@@ -250,14 +231,14 @@ TEST_F(CreditsWindows, FadesStepOnlyStrictlyInsideTheirWindows)
 TEST_F(CreditsWindows, CounterShowsTheTimeInTenthsWithAlpha1)
 {
     size_t k = Stepped->Index(96120);
-    std::vector<const Drawn*> draws = DrawsOf(Stepped->Log, int(k));
+    std::vector<const Drawn*> draws = Stepped->DrawsOf(k);
     ASSERT_EQ(draws.size(), 5u);
     EXPECT_EQ(draws[2]->Bytes, "9612");
     EXPECT_TRUE(SameAlpha(draws[2]->Colour[3], Stepped->Before(k).Alpha_1));
     EXPECT_EQ(Stepped->After(k).TimeText, "96120");
     // Inside its fade window the counter takes Alpha_1 as the frame found it, before the step.
     k = Stepped->Index(93001);
-    draws = DrawsOf(Stepped->Log, int(k));
+    draws = Stepped->DrawsOf(k);
     ASSERT_EQ(draws.size(), 5u);
     EXPECT_EQ(draws[2]->Bytes, "9300");
     EXPECT_TRUE(SameAlpha(draws[2]->Colour[3], Stepped->Before(k).Alpha_1));
@@ -293,25 +274,16 @@ TEST_F(CreditsWindows, LeavesTheFadeStateForTheClosing)
 // thin line across the view.
 
 constexpr int Stripe_Rows = 256, Stripe_Row = 128;
-CreditsRun* Scrolled = nullptr;
+LoggedPlay* Scrolled = nullptr;
 
-// Replaces CubeFront's picture for the rest of the run: black but for one white row.
+// Replaces CubeFront's picture for the rest of the run, keeping the loader's filtering and
+// repeat wrap: 4 x 256 texels, black but for one white row.
 void PutStripeInCubeFront()
 {
     std::vector<uint8_t> pixels(size_t(4 * Stripe_Rows * 3), 0);
-    for (int x = 0; x < 4; x++)
-        for (int c = 0; c < 3; c++) pixels[size_t((Stripe_Row * 4 + x) * 3 + c)] = 255;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::fill_n(pixels.begin() + Stripe_Row * 4 * 3, 4 * 3, uint8_t(255));
+    glBindTexture(GL_TEXTURE_2D, CubeFront.Handle);
     glTexImage2D(GL_TEXTURE_2D, 0, 3, 4, Stripe_Rows, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    CubeFront.Handle = name;
 }
 
 // The picture row (from the top, fractional) where texture row v of a layer lands: the
@@ -345,21 +317,20 @@ class CreditsBackground : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Scrolled = new CreditsRun;
-        Scrolled->Times = {Lead_In, First};
-        AddTimes(Scrolled->Times, 79020, 79200, 20);
+        std::vector<uint32_t> times = {Lead_In, First};
+        AddTimes(times, 79020, 79200, 20);
         // P1 at alpha 0 after the first frame: only the background adds anything.
-        Scrolled->Play = PlayFrames(
-            Scrolled->Times, [](int frame, uint32_t) { return frame >= 2; },
+        Scrolled = new LoggedPlay(PlayLogged(
+            times, [](int frame, uint32_t) { return frame >= 2; },
             [](int frame, uint32_t t) {
                 if (t == Lead_In) {
                     PutStripeInCubeFront();
                     LeaveGreetingsState();
                 }
                 if (frame >= 2) Alpha_1 = 0.0f;
-            });
+            }));
         for (size_t k = 2; k < Scrolled->Times.size(); k++)
-            SavePicture(Scrolled->Play.Shows[k].back().Picture,
+            SavePicture(Scrolled->Ending(k).Picture,
                         "credits-stripes-" + std::to_string(Scrolled->Times[k]));
     }
     static void TearDownTestSuite()
@@ -379,7 +350,7 @@ TEST_F(CreditsBackground, LayersScrollUpwardTheSecondAtHalfSpeed)
         SCOPED_TRACE("t = " + std::to_string(Scrolled->Times[k]));
         double o = Scrolled->Before(k).Offset_1; // the offset this frame draws with
         EXPECT_NEAR(o, 0.03 * double(k - 1), 1e-5);
-        std::vector<double> rows = LineRows(Scrolled->Play.Shows[k].back().Picture);
+        std::vector<double> rows = LineRows(Scrolled->Ending(k).Picture);
         ASSERT_EQ(rows.size(), 2u);
         // The first layer (texture once down the square) moves by o, the second by o / 2.
         EXPECT_NEAR(rows[0], RowOnScreen(centre - o), 0.75);
@@ -401,27 +372,26 @@ struct RateCase {
     float Left;                // Scene_Color at the end
 };
 const RateCase Rates[] = {
-    {20, 98010, 100, 0.0f},  // 50 fps: black at the end
-    {40, 98020, 50, 0.5f},   // 25 fps: half the picture still shows
+    {20, 98010, 100, 0.0f},   // 50 fps: black at the end
+    {40, 98020, 50, 0.5f},    // 25 fps: half the picture still shows
     {10, 98010, 199, -0.99f}, // 100 fps: black from the 100th frame on, below 0 after
 };
 
 constexpr uint32_t Steady = 80000, Reference = 97990;
-std::vector<CreditsRun>* Faded = nullptr;
+std::vector<LoggedPlay>* Faded = nullptr;
 
 class CreditsFadeOut : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Faded = new std::vector<CreditsRun>(std::size(Rates));
-        for (size_t r = 0; r < std::size(Rates); r++) {
-            CreditsRun& run = (*Faded)[r];
-            run.Times = {Lead_In, First, Steady, Reference, 98000};
-            AddTimes(run.Times, Rates[r].FirstFrame, End - 1, Rates[r].Step);
-            run.Times.push_back(End);
-            uint32_t last = run.Times[run.Times.size() - 2];
-            run.Play = PlayFrames(
-                run.Times,
+        Faded = new std::vector<LoggedPlay>;
+        for (const RateCase& rate : Rates) {
+            std::vector<uint32_t> times = {Lead_In, First, Steady, Reference, 98000};
+            AddTimes(times, rate.FirstFrame, End - 1, rate.Step);
+            uint32_t last = times.back();
+            times.push_back(End);
+            Faded->push_back(PlayLogged(
+                times,
                 [last](int, uint32_t t) {
                     return t == First || t == Steady || t == Reference || t == 99000 ||
                            t == 99010 || t == last;
@@ -433,7 +403,7 @@ protected:
                         Alpha_1 = 0.0f; // the counter adds nothing
                         Alpha_2 = 1.0f; // P4 at full strength
                     }
-                });
+                }));
         }
     }
     static void TearDownTestSuite()
@@ -445,12 +415,12 @@ protected:
 
 TEST_F(CreditsFadeOut, FirstFramePictureIsASteadyP1Frame)
 {
-    const CreditsRun& run = (*Faded)[0];
+    const LoggedPlay& run = (*Faded)[0];
     ASSERT_TRUE(run.Play.Exited);
     // 79001 draws P1 at alpha 1 over the background at offset 0; so does 80000 with the
     // offset put back to 0.
-    const HarnessFrame& first = run.Play.Shows[run.Index(First)].back().Picture;
-    const HarnessFrame& steady = run.Play.Shows[run.Index(Steady)].back().Picture;
+    const HarnessFrame& first = run.Ending(run.Index(First)).Picture;
+    const HarnessFrame& steady = run.Ending(run.Index(Steady)).Picture;
     SavePicture(first, "credits-first");
     EXPECT_EQ(MaxDifference(first, steady), 0);
 }
@@ -459,10 +429,10 @@ TEST_F(CreditsFadeOut, PictureScaledByTheUnclampedFadeToBlackAt50Fps)
 {
     for (size_t r = 0; r < std::size(Rates); r++) {
         const RateCase& c = Rates[r];
-        const CreditsRun& run = (*Faded)[r];
+        const LoggedPlay& run = (*Faded)[r];
         SCOPED_TRACE("frames every " + std::to_string(c.Step) + " ms");
         ASSERT_TRUE(run.Play.Exited);
-        const HarnessFrame& reference = run.Play.Shows[run.Index(Reference)].back().Picture;
+        const HarnessFrame& reference = run.Ending(run.Index(Reference)).Picture;
         ASSERT_GT(MeanOver(reference, 0, 0, Play_Width, Play_Height), 20.0);
         int steps = 0;
         for (size_t k = run.Index(Reference); k + 1 < run.Times.size(); k++) {
@@ -471,7 +441,7 @@ TEST_F(CreditsFadeOut, PictureScaledByTheUnclampedFadeToBlackAt50Fps)
             steps += Inside(t, 98000, 100000);
             float color = run.After(k).Scene_Color;
             EXPECT_NEAR(color, 1.0 - 0.01 * steps, 1e-5);
-            const Shown& shown = run.Play.Shows[k].back();
+            const Shown& shown = run.Ending(k);
             double factor = std::clamp(double(color), 0.0, 1.0);
             // Each pixel is the reference pixel times the factor (0.5 to within rounding).
             EXPECT_NEAR(shown.Mean, factor * MeanOver(reference, 0, 0, Play_Width, Play_Height),
@@ -488,7 +458,7 @@ TEST_F(CreditsFadeOut, PictureScaledByTheUnclampedFadeToBlackAt50Fps)
         }
         EXPECT_EQ(steps, c.Steps);
         EXPECT_NEAR(run.Play.Probes.back().Scene_Color, c.Left, 1e-5);
-        const Shown& last = run.Play.Shows[run.Times.size() - 2].back();
+        const Shown& last = run.Ending(run.Times.size() - 2);
         SavePicture(last.Picture, "credits-end-" + std::to_string(c.Step));
         if (c.Left > 0) {
             EXPECT_GT(last.Mean, 5.0); // partly visible when the scene ends

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 std::vector<Drawn>* Log = nullptr; // recording while not null
@@ -80,4 +82,26 @@ std::vector<const Drawn*> DrawsOf(const std::vector<Drawn>& log, int frame)
     for (const Drawn& d : log)
         if (d.Frame == frame) r.push_back(&d);
     return r;
+}
+
+size_t LoggedPlay::Index(uint32_t t) const
+{
+    for (size_t k = 0; k < Times.size(); k++)
+        if (Times[k] == t) return k;
+    ADD_FAILURE() << "no frame at " << t;
+    return 0;
+}
+
+LoggedPlay PlayLogged(const std::vector<uint32_t>& times,
+                      const std::function<bool(int, uint32_t)>& keepPixels,
+                      const std::function<void(int, uint32_t)>& before)
+{
+    LoggedPlay run;
+    run.Times = times;
+    run.Play = PlayFrames(times, keepPixels, [&](int frame, uint32_t t) {
+        LogDraws(&run.Log, frame);
+        if (before) before(frame, t);
+    });
+    StopDrawLog();
+    return run;
 }

@@ -7,10 +7,14 @@
 // StopDrawLog, so the glyph building at start-up and other runs stay out of the log.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <GL/gl.h>
+
+#include "scene_play.h"
 
 struct Drawn {
     int Frame = -1;
@@ -29,3 +33,21 @@ void LogDraws(std::vector<Drawn>* log, int frame);
 void StopDrawLog();
 // The entries of one frame, in drawing order.
 std::vector<const Drawn*> DrawsOf(const std::vector<Drawn>& log, int frame);
+
+// A play with its frame times and everything its frames drew.
+struct LoggedPlay {
+    std::vector<uint32_t> Times;
+    Played Play;
+    std::vector<Drawn> Log;
+    size_t Index(uint32_t t) const; // the frame at time t (the first, if several)
+    const Probe& Before(size_t k) const { return Play.Probes[k]; }
+    const Probe& After(size_t k) const { return Play.Probes[k + 1]; }
+    unsigned Handle(int record) const { return Play.Handles[size_t(record)]; }
+    const Shown& Ending(size_t k) const { return Play.Shows[k].back(); } // the frame's own picture
+    std::vector<const Drawn*> DrawsOf(size_t k) const { return ::DrawsOf(Log, int(k)); }
+};
+
+// PlayFrames on `times`, recording every frame's drawing.
+LoggedPlay PlayLogged(const std::vector<uint32_t>& times,
+                      const std::function<bool(int frame, uint32_t time)>& keepPixels = nullptr,
+                      const std::function<void(int frame, uint32_t time)>& before = nullptr);
