@@ -119,7 +119,7 @@ TEST_F(Closing, ArtworkStrengthFollowsTheFadeTable)
         EXPECT_EQ(quad.Bound, Fading->Handle(Creation_Record));
         EXPECT_TRUE(quad.Texture2D && quad.Blend);
         EXPECT_EQ(quad.BlendDst, GL_ONE);
-        EXPECT_NEAR(std::clamp(quad.Colour[3], 0.0f, 1.0f), std::clamp(value, 0.0f, 1.0f), 1e-6);
+        EXPECT_TRUE(SameAlpha(quad.Colour[3], value));
         EXPECT_LT(MatrixDistance(quad.ModelView, Translate(0, 0, -2.4)), 1e-6);
         // The picture: every pixel the full artwork's times the clamped strength.
         const HarnessFrame& shown = Fading->Ending(k).Picture;

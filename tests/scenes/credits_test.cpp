@@ -64,15 +64,6 @@ const FadeWindow Fades[] = {
 
 bool Inside(uint32_t t, uint32_t lo, uint32_t hi) { return lo < t && t < hi; }
 
-// A colour's alpha against the value drawn with: GL may keep the current colour clamped or
-// not, and draws it clamped, so both are compared within 0..1.
-::testing::AssertionResult SameAlpha(float alpha, float value)
-{
-    if (std::abs(std::clamp(alpha, 0.0f, 1.0f) - std::clamp(value, 0.0f, 1.0f)) <= 1e-6f)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "alpha " << alpha << ", drawn with " << value;
-}
-
 // What the greetings leave: set on the lead-in frame, where nothing draws.
 void LeaveGreetingsState()
 {
@@ -110,6 +101,10 @@ TEST_F(CreditsWindows, FirstFrameIsWhiteThenP1AtFullStrength)
 {
     ASSERT_TRUE(Stepped->Play.Exited);
     size_t k = Stepped->Index(First);
+    // It found the greetings' state, as the lead-in left it.
+    EXPECT_TRUE(Stepped->Before(k).Blend);
+    EXPECT_FALSE(Stepped->Before(k).Texture2D);
+    EXPECT_EQ(Stepped->Before(k).Bound, Stepped->Handle(Glow_Record));
     const std::vector<Shown>& shows = Stepped->Play.Shows[k];
     ASSERT_EQ(shows.size(), 2u);
     EXPECT_TRUE(shows[0].AllWhite);
@@ -443,7 +438,8 @@ TEST_F(CreditsFadeOut, PictureScaledByTheUnclampedFadeToBlackAt50Fps)
             EXPECT_NEAR(color, 1.0 - 0.01 * steps, 1e-5);
             const Shown& shown = run.Ending(k);
             double factor = std::clamp(double(color), 0.0, 1.0);
-            // Each pixel is the reference pixel times the factor (0.5 to within rounding).
+            // The picture is the reference times the factor: in the mean, and pixel by pixel
+            // (to within rounding) where the picture was kept.
             EXPECT_NEAR(shown.Mean, factor * MeanOver(reference, 0, 0, Play_Width, Play_Height),
                         1.0);
             if (color <= 1e-6) {

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,13 @@ std::vector<const Drawn*> DrawsOf(const std::vector<Drawn>& log, int frame)
     for (const Drawn& d : log)
         if (d.Frame == frame) r.push_back(&d);
     return r;
+}
+
+::testing::AssertionResult SameAlpha(float alpha, float value)
+{
+    if (std::abs(std::clamp(alpha, 0.0f, 1.0f) - std::clamp(value, 0.0f, 1.0f)) <= 1e-6f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "alpha " << alpha << ", drawn with " << value;
 }
 
 size_t LoggedPlay::Index(uint32_t t) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "scene_play.h"
 
@@ -33,6 +34,9 @@ void LogDraws(std::vector<Drawn>* log, int frame);
 void StopDrawLog();
 // The entries of one frame, in drawing order.
 std::vector<const Drawn*> DrawsOf(const std::vector<Drawn>& log, int frame);
+// A recorded colour's alpha against the value it was set from: GL may keep the current
+// colour clamped or not, and draws it clamped, so both are compared within 0..1.
+::testing::AssertionResult SameAlpha(float alpha, float value);
 
 // A play with its frame times and everything its frames drew.
 struct LoggedPlay {
