@@ -35,6 +35,8 @@ struct Phase {
 
 const Phase Phases[] = {
     {"ConeTunnel", {13301}, 13320, 15300},
+    {"Credits", {79001}, 81020, 83000},    // two pairs cross-fading over the background
+    {"Closing", {100001}, 102020, 104000}, // the artwork held at full strength
 };
 
 void BM_Frame(benchmark::State& state, const Phase& phase)
