@@ -604,4 +604,110 @@ TEST_F(Greetings, LeavesTheStateTheCreditsInherit)
     EXPECT_EQ(left.Part_6, 1);
 }
 
+// Each name in the picture, on the frame after its flash (alpha 0.988), against a twin frame:
+// the same time again with the motion put back and the alpha below 0, so the twin shows
+// everything but the name.
+struct NamePlay {
+    std::vector<uint32_t> Times;
+    Played Play;
+    size_t Index(int name) const { return size_t(3 * name + 1); } // the named frame; twin next
+};
+NamePlay* Name_Run = nullptr;
+
+// Motion values saved at a frame's start, put back for its twin.
+struct Motion {
+    float Angle_1, Angle_2, Phase;
+    Vector3 View;
+};
+
+// Window coordinates (top row 0) of eye-space x and y at the names' depth 5.7.
+double ColumnOf(double x)
+{
+    double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    return (x / 5.7 * f / Aspect + 1.0) / 2.0 * Play_Width;
+}
+double RowOf(double y)
+{
+    double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    return (1.0 - y / 5.7 * f) / 2.0 * Play_Height;
+}
+constexpr double Units_Per_Row = 2 * 5.7 * 0.41421356237309503 / Play_Height; // tan(22.5)
+
+class GreetingNames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Name_Run = new NamePlay;
+        for (const Name& n : Names)
+            Name_Run->Times.insert(Name_Run->Times.end(), {n.Lo + 1, n.Lo + 2, n.Lo + 2});
+        static Motion saved;
+        Name_Run->Play = PlayFrames(
+            Name_Run->Times, [](int frame, uint32_t) { return frame % 3 != 0; },
+            [](int frame, uint32_t) {
+                if (frame % 3 == 1) saved = {Angle_1, Angle_2, Bob_Phase, Camera_View};
+                if (frame % 3 == 2) {
+                    Angle_1 = saved.Angle_1;
+                    Angle_2 = saved.Angle_2;
+                    Bob_Phase = saved.Phase;
+                    Camera_View = saved.View;
+                    Scene_Color = -1.0f;
+                }
+            });
+        for (int i = 0; i < 8; i++) {
+            SavePicture(Name_Run->Play.Shows[Name_Run->Index(i)][0].Picture,
+                        std::string("name-") + Names[i].Text);
+            SavePicture(Name_Run->Play.Shows[Name_Run->Index(i) + 1][0].Picture,
+                        std::string("name-") + Names[i].Text + "-twin");
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete Name_Run;
+        Name_Run = nullptr;
+    }
+};
+
+TEST_F(GreetingNames, EachNameReadableInWhiteAtItsPlace)
+{
+    ASSERT_TRUE(Name_Run->Play.Exited);
+    for (int i = 0; i < 8; i++) {
+        SCOPED_TRACE(Names[i].Text);
+        ASSERT_EQ(Name_Run->Play.Shows[Name_Run->Index(i)].size(), 1u);
+        const HarnessFrame& named = Name_Run->Play.Shows[Name_Run->Index(i)][0].Picture;
+        const HarnessFrame& twin = Name_Run->Play.Shows[Name_Run->Index(i) + 1][0].Picture;
+        ASSERT_FALSE(named.Pixels.empty());
+        ASSERT_FALSE(twin.Pixels.empty());
+        // Where the name adds anything. Its box: from the baseline's start (x_i - 1, -0.2) up
+        // to the capitals' height; the rows the letters fill (a Q's tail fills little).
+        int left = Play_Width, right = -1, touched = 0, white = 0;
+        std::vector<int> perRow(Play_Height, 0);
+        for (int y = 0; y < Play_Height; y++)
+            for (int x = 0; x < Play_Width; x++) {
+                uint32_t a = named.At(x, y), b = twin.At(x, y);
+                if (a == b) continue;
+                touched++;
+                perRow[size_t(y)]++;
+                if ((a & 0xF0F0F0) == 0xF0F0F0) white++;
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        ASSERT_GT(touched, 0);
+        int most = *std::max_element(perRow.begin(), perRow.end()), top = -1, bottom = -1;
+        for (int y = 0; y < Play_Height; y++)
+            if (perRow[size_t(y)] * 5 >= most) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        double baseline = RowOf(-0.2);
+        EXPECT_GE(left, ColumnOf(Names[i].X - 1) - 1); // the first letter's left bearing
+        EXPECT_LE(left, ColumnOf(Names[i].X - 1 + 0.1));
+        EXPECT_NEAR((baseline - top) * Units_Per_Row, 0.72, 0.05);   // capitals' height
+        EXPECT_NEAR((bottom - baseline) * Units_Per_Row, 0.0, 0.05); // on the baseline
+        // White letters: the touched pixels are (nearly) white, and they are many. (Where a name
+        // ends is the font's: with their offsets MARSHVEL, GRENSTAVE and WOLLARDIN run up to
+        // the view's right edge and lose the right part of their last letter at 4:3.)
+        EXPECT_GT(white, touched * 9 / 10);
+        EXPECT_GT(touched, (right - left) * (bottom - top) / 4);
+    }
+}
+
 } // namespace
