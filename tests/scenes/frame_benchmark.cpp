@@ -35,6 +35,7 @@ struct Phase {
 
 const Phase Phases[] = {
     {"ConeTunnel", {13301}, 13320, 15300},
+    {"Greetings", {65801}, 65820, 67800}, // the first name's window and the second's flash
 };
 
 void BM_Frame(benchmark::State& state, const Phase& phase)
