@@ -14,8 +14,6 @@
 // bobs' phase at their program-start value 0, and lighting and texture generation off.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,6 +23,7 @@
 
 #include "render/helpers.h"
 #include "render/texture_bank.h"
+#include "interpose.h"
 #include "scene_play.h"
 #include "scenes/greetings.h"
 #include "scenes/scene_state.h"
@@ -88,13 +87,6 @@ Call& Record(CallKind kind)
 
 bool Recording() { return Calls && Current_Frame >= 0; }
 
-template <typename F> F Next(const char* name)
-{
-    void* p = dlsym(RTLD_NEXT, name);
-    if (!p) std::abort();
-    return reinterpret_cast<F>(p);
-}
-
 } // namespace
 
 // The program's calls reach these first; each records and hands on to the real library.
@@ -102,7 +94,7 @@ extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble
                             GLint slices, GLint stacks)
 {
     using Fn = void (*)(GLUquadric*, GLdouble, GLdouble, GLdouble, GLint, GLint);
-    static Fn real = Next<Fn>("gluCylinder");
+    static Fn real = RealFunction<Fn>("gluCylinder");
     if (Recording()) Record(CallKind::Cone);
     real(q, base, top, height, slices, stacks);
 }
@@ -110,7 +102,7 @@ extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble
 extern "C" void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
 {
     using Fn = void (*)(GLUquadric*, GLenum);
-    static Fn real = Next<Fn>("gluQuadricDrawStyle");
+    static Fn real = RealFunction<Fn>("gluQuadricDrawStyle");
     Last_Style = int(style);
     real(q, style);
 }
@@ -118,7 +110,7 @@ extern "C" void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
 extern "C" void glBegin(GLenum mode)
 {
     using Fn = void (*)(GLenum);
-    static Fn real = Next<Fn>("glBegin");
+    static Fn real = RealFunction<Fn>("glBegin");
     if (Recording()) {
         Call& c = Record(CallKind::Begin);
         c.Mode = mode;
@@ -130,7 +122,7 @@ extern "C" void glBegin(GLenum mode)
 extern "C" void glTexCoord2f(GLfloat s, GLfloat t)
 {
     using Fn = void (*)(GLfloat, GLfloat);
-    static Fn real = Next<Fn>("glTexCoord2f");
+    static Fn real = RealFunction<Fn>("glTexCoord2f");
     Last_S = s, Last_T = t;
     real(s, t);
 }
@@ -138,7 +130,7 @@ extern "C" void glTexCoord2f(GLfloat s, GLfloat t)
 extern "C" void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     using Fn = void (*)(GLfloat, GLfloat, GLfloat);
-    static Fn real = Next<Fn>("glVertex3f");
+    static Fn real = RealFunction<Fn>("glVertex3f");
     if (Recording() && Open_Batch >= 0)
         (*Calls)[size_t(Open_Batch)].Corners.insert((*Calls)[size_t(Open_Batch)].Corners.end(),
                                                     {Last_S, Last_T, x, y, z});
@@ -148,7 +140,7 @@ extern "C" void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 extern "C" void glEnd()
 {
     using Fn = void (*)();
-    static Fn real = Next<Fn>("glEnd");
+    static Fn real = RealFunction<Fn>("glEnd");
     Open_Batch = -1;
     real();
 }
@@ -156,7 +148,7 @@ extern "C" void glEnd()
 extern "C" void glCallLists(GLsizei n, GLenum type, const GLvoid* lists)
 {
     using Fn = void (*)(GLsizei, GLenum, const GLvoid*);
-    static Fn real = Next<Fn>("glCallLists");
+    static Fn real = RealFunction<Fn>("glCallLists");
     if (Recording() && type == GL_UNSIGNED_BYTE)
         Record(CallKind::Text).Text.assign(static_cast<const char*>(lists), size_t(n));
     real(n, type, lists);
@@ -165,7 +157,7 @@ extern "C" void glCallLists(GLsizei n, GLenum type, const GLvoid* lists)
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
 {
     using Fn = void (*)(SDL_Window*);
-    static Fn real = Next<Fn>("SDL_GL_SwapWindow");
+    static Fn real = RealFunction<Fn>("SDL_GL_SwapWindow");
     Swaps_In_Frame++;
     real(window);
 }
