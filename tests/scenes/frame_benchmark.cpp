@@ -35,6 +35,7 @@ struct Phase {
 
 const Phase Phases[] = {
     {"ConeTunnel", {13301}, 13320, 15300},
+    {"Greetings", {65801}, 65820, 67800},  // the first name's window and the second's flash
     {"Credits", {79001}, 81020, 83000},    // two pairs cross-fading over the background
     {"Closing", {100001}, 102020, 104000}, // the artwork held at full strength
 };

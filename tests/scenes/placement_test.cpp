@@ -9,14 +9,13 @@
 // cluster's table of axes), from the angle and camera values the frame started with.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <string>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "interpose.h"
 #include "scene_play.h"
 #include "scenes/scene_state.h"
 
@@ -54,13 +53,6 @@ void Record(CallKind kind, unsigned texture, int style)
     Calls->push_back(c);
 }
 
-template <typename F> F Next(const char* name)
-{
-    void* p = dlsym(RTLD_NEXT, name);
-    if (!p) std::abort();
-    return reinterpret_cast<F>(p);
-}
-
 } // namespace
 
 // The program's calls reach these first; each records and hands on to the real library.
@@ -68,7 +60,7 @@ extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble
                             GLint slices, GLint stacks)
 {
     using Fn = void (*)(GLUquadric*, GLdouble, GLdouble, GLdouble, GLint, GLint);
-    static Fn real = Next<Fn>("gluCylinder");
+    static Fn real = RealFunction<Fn>("gluCylinder");
     if (Calls) {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -80,7 +72,7 @@ extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble
 extern "C" void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
 {
     using Fn = void (*)(GLUquadric*, GLenum);
-    static Fn real = Next<Fn>("gluQuadricDrawStyle");
+    static Fn real = RealFunction<Fn>("gluQuadricDrawStyle");
     Last_Style = int(style);
     if (Calls) Record(CallKind::Style, 0, int(style));
     real(q, style);
@@ -89,7 +81,7 @@ extern "C" void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
 extern "C" void glBindTexture(GLenum target, GLuint texture)
 {
     using Fn = void (*)(GLenum, GLuint);
-    static Fn real = Next<Fn>("glBindTexture");
+    static Fn real = RealFunction<Fn>("glBindTexture");
     real(target, texture);
     if (Calls && target == GL_TEXTURE_2D) Record(CallKind::Bind, texture, 0);
 }
