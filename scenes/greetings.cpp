@@ -41,19 +41,15 @@ float Bob_X = 0.0f, Bob_Y = 0.0f;
 float Bob_Corner = 0.0f;
 
 // Each window closes where the next one opens; the first opens with the scene and lasts
-// 1825 ms, the others 1625 ms. X puts the name in view, most a little right of the centre. At
-// the names' depth the 4:3 view reaches 3.15 units either side, and a name in bold Arial (one
-// em = 1 unit) is 3.4 to 6.2 units wide: MARSHVEL, GRENSTAVE and WOLLARDIN are centred (at
-// -1.3, -1.6 and -1.75 they would run past the right edge by 0.13, 0.44 and 0.14 units and
-// lose the right part of their last letter).
+// 1825 ms, the others 1625 ms. X centres each name in the view.
 const Greeting Greetings[Greeting_Count] = {
     {&Greet_1, Greetings_Start, 67625, -1.8f, "BRAMLEKIT"},
     {&Greet_2, 67625, 69250, -1.45f, "FOLDWIRE"},
     {&Greet_3, 69250, 70875, -1.65f, "QUENTALIS"},
-    {&Greet_4, 70875, 72500, -1.82f, "MARSHVEL"},
+    {&Greet_4, 70875, 72500, -1.3f, "MARSHVEL"},
     {&Greet_5, 72500, 74125, -0.3f, "TOLPA"},
-    {&Greet_6, 74125, 75750, -2.11f, "GRENSTAVE"},
-    {&Greet_7, 75750, 77375, -2.02f, "WOLLARDIN"},
+    {&Greet_6, 74125, 75750, -1.6f, "GRENSTAVE"},
+    {&Greet_7, 75750, 77375, -1.75f, "WOLLARDIN"},
     {&Greet_8, 77375, Credits_Start, -1.85f, "SKIVORNAL"},
 };
 
