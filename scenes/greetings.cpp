@@ -41,7 +41,9 @@ float Bob_X = 0.0f, Bob_Y = 0.0f;
 float Bob_Corner = 0.0f;
 
 // Each window closes where the next one opens; the first opens with the scene and lasts
-// 1825 ms, the others 1625 ms. X centres each name in the view.
+// 1825 ms, the others 1625 ms. X puts each name a little right of the view's centre; in the
+// bold face (one em = 1 unit) MARSHVEL, GRENSTAVE and WOLLARDIN reach the right edge of a 4:3
+// view and lose the right part of their last letter.
 const Greeting Greetings[Greeting_Count] = {
     {&Greet_1, Greetings_Start, 67625, -1.8f, "BRAMLEKIT"},
     {&Greet_2, 67625, 69250, -1.45f, "FOLDWIRE"},
