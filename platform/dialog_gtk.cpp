@@ -5,7 +5,7 @@
 // per control with its kind, identifier, flags, text and rectangle in dialog units. Kinds
 // handled: group box, automatic check box, automatic radio button, left-aligned static text,
 // push button. Every field is range-checked where it is read; a template that does not parse
-// is a dialog that cannot be shown (-1).
+// is a dialog that cannot be shown (DIALOG_BAD_TEMPLATE, told apart from DIALOG_NO_DISPLAY).
 //
 // Layout. Dialog units are converted as the desktop this program was written for converts
 // them: the dialog font's base units are its average character width (measured across
@@ -674,21 +674,18 @@ bool StartGtk()
 intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, DialogProc proc,
                            intptr_t initParam)
 {
+    // The caller says which of the two failed; only the template's bad line is told here.
     if (proc == nullptr)
-        return -1;
+        return DIALOG_BAD_TEMPLATE;
     const EmbeddedResource* resource = FindEmbeddedResource(module, templateName, "DIALOG");
-    if (resource == nullptr) {
-        std::fprintf(stderr, "dialog: no template \"%s\"\n", templateName ? templateName : "");
-        return -1;
-    }
+    if (resource == nullptr)
+        return DIALOG_BAD_TEMPLATE;
     PlatformDialog dialog{};
     dialog.Proc = proc;
     if (!ParseTemplate(resource->Data, resource->Size, dialog.Template))
-        return -1;
-    if (!StartGtk()) {
-        std::fprintf(stderr, "dialog: no display to show \"%s\" on\n", templateName);
-        return -1;
-    }
+        return DIALOG_BAD_TEMPLATE;
+    if (!StartGtk())
+        return DIALOG_NO_DISPLAY;
 
     BuildWindow(&dialog);
     Live_Dialogs.push_back(&dialog);

@@ -188,11 +188,19 @@ intptr_t PlatformDefWindowProc(WindowHandle window, uint32_t message, uintptr_t 
 // Modal dialog (the setup dialog)
 // ---------------------------------------------------------------------------------------------
 
+// PlatformDialogBox's results when the dialog cannot be shown. The program's procedures end
+// their dialogs with values >= 0, so these never stand for a dialog that was shown.
+constexpr intptr_t DIALOG_NO_DISPLAY = -1;   // there is no display to show it on
+constexpr intptr_t DIALOG_BAD_TEMPLATE = -2; // no procedure, no template of that name in the
+                                             // module, or a template that does not read
+
 // Builds the dialog from the module's template of that name and runs it modally: sends
 // WM_INITDIALOG, then WM_COMMAND for button clicks (control id in the low 16 bits of
 // wParam), Enter as IDOK, Escape as IDCANCEL, and WM_CLOSE for the window manager's close.
 // Returns the value given to PlatformEndDialog once the procedure has returned from the
-// message that ended it. Returns -1 when the dialog cannot be shown (no display, no template).
+// message that ended it. When the dialog cannot be shown it returns DIALOG_BAD_TEMPLATE or
+// DIALOG_NO_DISPLAY and says nothing itself, but for the line of a template that does not
+// read (on standard error); the template is read before the display is tried.
 intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, DialogProc proc,
                            intptr_t initParam);
 // Marks the dialog to close when its procedure returns; its controls can still be read.
