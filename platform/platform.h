@@ -243,8 +243,10 @@ bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count
 // Starts the sound output. False when no audio device can be opened; every later call then
 // does nothing. mixRate in Hz; channels and flags are accepted as the program passes them.
 bool SoundInit(int mixRate, int maxChannels, unsigned flags);
-// Opens a music file (relative to the working directory) as a stream. Null when the output
-// never started or the file is missing, empty or not music.
+// Opens a music file (relative to the working directory) as a stream. Only a regular file
+// that can be read is opened, and the call never waits: a FIFO, a device or a directory of
+// that name gives null at once. Null also when the output never started or the file is
+// missing, unreadable, empty or not music.
 StreamHandle SoundStreamOpenFile(const char* fileName, unsigned mode, int offset);
 // Starts the stream; it then plays in the background with no further calls. Returns the
 // channel used, or -1. A null stream does nothing.
