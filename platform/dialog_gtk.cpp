@@ -36,6 +36,7 @@
 #include "platform/platform.h"
 
 #include "assets/resources.h"
+#include "platform/display_loss.h"
 
 #include <gtk/gtk.h>
 
@@ -661,6 +662,7 @@ bool StartGtk()
         // Keep the C locale: numbers are printed and parsed with '.' whatever LANG says.
         gtk_disable_setlocale();
         Gtk_State = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+        if (Gtk_State == 1) EndProcessOnDisplayLoss(); // in place of GTK's exit code 1
     }
     return Gtk_State == 1;
 }

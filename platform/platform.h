@@ -1,21 +1,25 @@
-// platform.h -- the contract between Tidal Hum and the desktop it runs on.
+// platform.h -- the contract between Tidal Hum and the system it runs on.
 //
-// The demo was written against a desktop's window, dialog, graphics and kernel services and
-// a sound library. This header lists every such call the program makes, one call per step,
-// so that each step can fail on its own and be reported as the program reports it. A port
-// provides exactly these calls; the rest of the program includes this header and nothing
-// else of the platform (never SDL, GTK, FreeType or fontconfig).
+// Every call the program makes for its window, setup dialog, OpenGL context, events, message
+// boxes, clock, process and music is listed here, one call per step, so that each step can
+// fail on its own and be reported as the program reports it. The rest of the program
+// includes this header and nothing else of the platform (never SDL, GTK, Xlib, FreeType or
+// fontconfig).
 //
-// The Linux port: platform_sdl.cpp (window, GL context, events, message boxes, ticks,
-// process exit), sound_mixer.cpp (music on SDL2_mixer), dialog_gtk.cpp (the modal setup
-// dialog on GTK 3), font_outline.cpp (outline glyphs from FreeType + fontconfig + the GLU
-// tessellator).
+// The layer: platform_sdl.cpp (window, GL context, events, message boxes, ticks, process
+// exit), sound_mixer.cpp (music on SDL2_mixer), dialog_gtk.cpp (the modal setup dialog on
+// GTK 3), font_outline.cpp (outline glyphs from FreeType + fontconfig + the GLU tessellator),
+// display_loss.cpp (the process's end when the X display goes away).
 //
 // Conventions:
 // - Everything runs on the main thread. No call blocks except the modal ones
 //   (PlatformMessageBox, PlatformDialogBox).
 // - Handles are opaque; 0 (nullptr) is "none". A call given a null handle fails (returns
 //   false / 0) without touching anything.
+// - Losing the display (the X server ends, or the program's connection to it is cut) ends
+//   the process at once, whatever runs then (the setup dialog, the start-up, the programme):
+//   exit code 0 and the one line "tidal-hum: the display has gone away; the programme ends"
+//   on standard error. Nothing is released first; no call returns to the program.
 // - The "test hooks" at the end exist for the tests and tools (virtual clock, frame capture,
 //   fault injection, message-box capture, exit capture). The program itself never sets them.
 #pragma once

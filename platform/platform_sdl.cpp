@@ -32,6 +32,7 @@
 #include <SDL.h>
 
 #include "assets/resources.h"
+#include "platform/display_loss.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ bool StartVideo()
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return false;
     }
+    EndProcessOnDisplayLoss(); // SDL's own connection: the handler is the whole process's
     Video_Started = true;
     return true;
 }
