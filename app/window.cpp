@@ -1,9 +1,9 @@
 // window.cpp -- creation and release of the window and its rendering context, and the
 // window procedure.
 //
-// One difference from the desktop this was written for: in windowed mode the chosen size is
-// the window's client area, not its outer size, so the caption and frame no longer cut the
-// top and right edges off the picture (the viewport always covers the chosen size).
+// In windowed mode the chosen size is the window's client area, not its outer size: the
+// viewport always covers the chosen size, so a client area smaller by the caption and frame
+// would cut the top and right edges off the picture.
 #include "app/window.h"
 
 #include <GL/gl.h>

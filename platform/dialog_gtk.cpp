@@ -7,16 +7,15 @@
 // push button. Every field is range-checked where it is read; a template that does not parse
 // is a dialog that cannot be shown (DIALOG_BAD_TEMPLATE, told apart from DIALOG_NO_DISPLAY).
 //
-// Layout. Dialog units are converted as the desktop this program was written for converts
-// them: the dialog font's base units are its average character width (measured across
-// "A".."Z" "a".."z" and rounded) and its full height, x pixels = x * width / 4 and
-// y pixels = y * height / 8, each value rounded on its own. The template names an 8-point
-// bitmap face that is not found here; the desktop's "Sans" face at the template's point size
-// stands in for it, and the base units come from that face, so the texts keep their place in
-// their rectangles. Every control is placed at its rectangle in a GtkFixed whose size is the
-// dialog's client area; the theme's paddings are trimmed so the controls keep to that size,
-// and a static text that the stand-in face makes wider than its rectangle is drawn just
-// small enough to fit it.
+// Layout. Dialog units are converted to pixels from the dialog font's base units, its
+// average character width (measured across "A".."Z" "a".."z" and rounded) and its full
+// height: x pixels = x * width / 4 and y pixels = y * height / 8, each value rounded on its
+// own. The template names an 8-point bitmap face that is not installed here; the system's
+// "Sans" face at the template's point size stands in for it, and the base units come from
+// that face, so the texts keep their place in their rectangles. Every control is placed at
+// its rectangle in a GtkFixed whose size is the dialog's client area; the theme's paddings
+// are trimmed so the controls keep to that size, and a static text that the stand-in face
+// makes wider than its rectangle is drawn just small enough to fit it.
 //
 // Keyboard, as a dialog manager does it: focus starts on the first control with a tab stop;
 // Tab and Shift+Tab move between controls with a tab stop; the arrow keys move inside a group
