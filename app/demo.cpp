@@ -60,7 +60,8 @@ void ShowSetupDialog()
         PlatformExitProcess(0);
     }
     if (shown == DIALOG_BAD_TEMPLATE) {
-        std::fprintf(stderr, "tidal-hum: the setup dialog's template is missing or does not read\n");
+        std::fprintf(stderr,
+                     "tidal-hum: the setup dialog's template is missing or does not read\n");
         PlatformExitProcess(0);
     }
 }

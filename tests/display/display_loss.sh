@@ -56,7 +56,8 @@ kill_server() {
 start_program() {
     "$program" > /dev/null 2> err.txt &
     pid=$!
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tidal Hum Setup$' 2> /dev/null | head -1)
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tidal Hum Setup$' 2> /dev/null |
+        head -1)
     [ -n "$dialog" ] || fail "the setup dialog did not appear"
 }
 
