@@ -724,7 +724,7 @@ TEST_F(SetupDialog, CannotBeShownWithoutADisplay)
             intptr_t r = PlatformDialogBox(&Program_Module, "SetupDialog", SetupDialogProc, 0);
             std::_Exit(r == DIALOG_NO_DISPLAY ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "^$"); // the layer says nothing: the program does
 }
 
 // The program's dialog step with a module whose template does not read (line 2 is short).
