@@ -21,7 +21,7 @@ pid=
 server=
 cleanup() {
     [ -n "$pid" ] && kill -CONT "$pid" 2> /dev/null && kill -9 "$pid" 2> /dev/null
-    [ -n "$server" ] && kill -9 "$server" 2> /dev/null
+    [ -n "$server" ] && kill "$server" 2> /dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,8 +46,10 @@ start_server() {
     export DISPLAY=":$(head -1 display.txt)"
 }
 
+# Ends the X server: it drops every connection, as one that crashes does, but cleans up its
+# socket and lock file.
 kill_server() {
-    kill -9 "$server"
+    kill "$server"
     wait "$server" 2> /dev/null
     server=
 }
