@@ -2,7 +2,8 @@
 # The real program losing its display: the X server killed, or the program's connection cut
 # (xkill), while the setup dialog shows, while the start-up loads and while the programme
 # plays. Each time the program must end at once with exit code 0 and say so in exactly one
-# line on standard error.
+# line on standard error. Also the server killed while the box of a failed window shows (an
+# 8-bit screen has no GL visual): the box's own line, then the one line of the loss.
 #
 # Usage: display_loss.sh path/to/tidal-hum path/to/Tolvane.mp3. Each case runs on an X
 # server of its own (Xvfb), whatever DISPLAY says. Needs Xvfb, xdotool and xkill; exits 77
@@ -33,10 +34,12 @@ export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*"; [ -f err.txt ] && sed 's/^/  program: /' err.txt; exit 1; }
 
-# An X server of its own: sets server (its pid) and DISPLAY.
+# An X server of its own, with a screen of depth $1 (24 when not given): sets server (its
+# pid) and DISPLAY.
 start_server() {
     rm -f display.txt
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> display.txt 2> /dev/null &
+    Xvfb -displayfd 3 -screen 0 "1280x1024x${1:-24}" -nolisten tcp -noreset 3> display.txt \
+        2> /dev/null &
     server=$!
     for _ in $(seq 200); do
         [ -s display.txt ] && break
@@ -79,7 +82,9 @@ run_demo() {
 # True once the start-up has reached the music (the last step before the programme plays).
 music_open() { ls -l "/proc/$pid/fd" 2> /dev/null | grep -q '/Tolvane\.mp3$'; }
 
-# Waits up to 10 s for the program to end and checks how it ended.
+# Waits up to 10 s for the program to end and checks how it ended: exit code 0, and
+# standard error the one line; or, given $2, the line $2 then the one line, besides the
+# layer's notes of what SDL said (lines starting "SDL_").
 expect_end() {
     local code=running
     for _ in $(seq 200); do
@@ -92,7 +97,12 @@ expect_end() {
     done
     [ "$code" = 0 ] || fail "$1: exit $code, not 0"
     pid=
-    [ "$(cat err.txt)" = "$line" ] || fail "$1: standard error is not the one line"
+    if [ -z "${2:-}" ]; then
+        [ "$(cat err.txt)" = "$line" ] || fail "$1: standard error is not the one line"
+    else
+        [ "$(grep -v '^SDL_' err.txt)" = "$2"$'\n'"$line" ] ||
+            fail "$1: standard error is not the box's line, then the one line"
+    fi
     [ -n "$server" ] && kill_server
     echo "$1: exit 0, one line"
 }
@@ -151,3 +161,16 @@ for how in "server killed" "window's connection cut"; do
     fi
     expect_end "$how while playing"
 done
+
+# --- While the box of a failed window shows ----------------------------------------------------
+# SDL shows the box from a child process of the program's, which loses the display too.
+start_server 8
+start_program
+xdotool key Return
+for _ in $(seq 200); do
+    xwininfo -root -tree | grep -q '"System error\.\.\."' && break
+    sleep 0.05
+done
+xwininfo -root -tree | grep -q '"System error\.\.\."' || fail "no box for the failed window"
+kill_server
+expect_end "server killed with a box on screen" "System error...: Failed to create window."
