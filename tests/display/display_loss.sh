@@ -6,13 +6,13 @@
 # 8-bit screen has no GL visual): the box's own line, then the one line of the loss.
 #
 # Usage: display_loss.sh path/to/tidal-hum path/to/Tolvane.mp3. Each case runs on an X
-# server of its own (Xvfb), whatever DISPLAY says. Needs Xvfb, xdotool and xkill; exits 77
-# (skipped) without them.
+# server of its own (Xvfb), whatever DISPLAY says. Needs Xvfb, xdotool, xkill and xwininfo;
+# exits 77 (skipped) without them.
 set -u
 
 program=$(realpath "$1")
 music=$(realpath "$2")
-for tool in Xvfb xdotool xkill; do
+for tool in Xvfb xdotool xkill xwininfo; do
     command -v $tool > /dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 
