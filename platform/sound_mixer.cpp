@@ -8,11 +8,11 @@
 // programme runs silently with the same pictures and timing. A truncated file plays what it
 // holds and stops.
 //
-// Only a regular file is read: the name is opened without waiting (a FIFO or a device would
-// otherwise block the start-up in open() or feed the decoder without end), and the opened
-// descriptor itself is checked, so nothing can be swapped in between a check and the open.
-// Anything else (a FIFO, a device, a directory, an unreadable file) is a file that cannot
-// be played: the programme runs silently.
+// Only a regular file is read: the name is opened without waiting (a FIFO would block the
+// start-up in open() until a writer came, a device may feed the decoder without end), and
+// the opened descriptor itself is checked, so nothing can be swapped in between a check and
+// the open. Anything else (a FIFO, a device, a directory, an unreadable file) cannot be
+// played: the programme runs silently.
 //
 // Latency: an output buffer of 1024 frames (23 ms at 44.1 kHz) keeps the beat heard and the
 // flashes seen together; SDL's audio thread refills it on its own.
