@@ -46,13 +46,24 @@ void LoadTextures()
 void DemoMain()
 {
     App_Instance = PlatformGetModuleHandle();
-    // Returns only after "Run Demo"; "Exit Setup" and closing the dialog end the process.
-    if (PlatformDialogBox(App_Instance, "SetupDialog", SetupDialogProc, 0) == -1) {
-        std::fprintf(stderr, "tidal-hum: the setup dialog cannot be shown (no display?)\n");
-        PlatformExitProcess(0);
-    }
+    ShowSetupDialog();
     StartDemo();
     RunMainLoop();
+}
+
+void ShowSetupDialog()
+{
+    // Returns only after "Run Demo"; "Exit Setup" and closing the dialog end the process.
+    intptr_t shown = PlatformDialogBox(App_Instance, "SetupDialog", SetupDialogProc, 0);
+    if (shown == DIALOG_NO_DISPLAY) {
+        std::fprintf(stderr, "tidal-hum: no display to show the setup dialog on\n");
+        PlatformExitProcess(0);
+    }
+    if (shown == DIALOG_BAD_TEMPLATE) {
+        std::fprintf(stderr,
+                     "tidal-hum: the setup dialog's template is missing or does not read\n");
+        PlatformExitProcess(0);
+    }
 }
 
 void StartDemo()

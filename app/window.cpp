@@ -1,9 +1,9 @@
 // window.cpp -- creation and release of the window and its rendering context, and the
 // window procedure.
 //
-// One difference from the desktop this was written for: in windowed mode the chosen size is
-// the window's client area, not its outer size, so the caption and frame no longer cut the
-// top and right edges off the picture (the viewport always covers the chosen size).
+// In windowed mode the chosen size is the window's client area, not its outer size: the
+// viewport always covers the chosen size, so a client area smaller by the caption and frame
+// would cut the top and right edges off the picture.
 #include "app/window.h"
 
 #include <GL/gl.h>
@@ -15,6 +15,11 @@ namespace {
 
 // Depth-buffer bits asked of the pixel format; what the desktop gives back is used.
 constexpr int Depth_Buffer_Bits = 16;
+
+// "WinClass" is registered: set by the creation's first step, cleared once the release has
+// unregistered it. A release after a failed creation (the shutdown's, 111 s later) finds the
+// class already gone and has nothing to unregister, so it reports nothing for it.
+bool Class_Registered = false;
 
 void Report(const char* text) { PlatformMessageBox(text, Error_Caption); }
 
@@ -35,6 +40,7 @@ void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScr
         Report("Failed to register window class.");
         return;
     }
+    Class_Registered = true;
     if (fullScreen) {
         // The answer is not looked at: a refused mode leaves the desktop as it is.
         PlatformChangeDisplayMode(width, height, bits);
@@ -92,8 +98,12 @@ void glDestroyWindow()
     Device_Context = nullptr;
     if (!PlatformDestroyWindow(Main_Window) && Main_Window) Report("Failed to close window.");
     Main_Window = nullptr;
-    if (!PlatformUnregisterClass(Window_Class_Name, App_Instance))
-        Report("Failed to unregister window class.");
+    if (Class_Registered) {
+        if (PlatformUnregisterClass(Window_Class_Name, App_Instance))
+            Class_Registered = false;
+        else
+            Report("Failed to unregister window class.");
+    }
 }
 
 intptr_t DemoWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -3,8 +3,10 @@
 // glCreateWindow makes the window class "WinClass", the window, its drawing surface, pixel
 // format and rendering context, one step at a time; a step that fails releases what was made
 // (glDestroyWindow), shows its message in a "System error..." box and ends the creation. The
-// caller is not told. glDestroyWindow undoes everything in reverse order; every step is made
-// whatever the handles hold, so it is safe with nothing made and safe to run twice.
+// caller is not told. glDestroyWindow undoes everything in reverse order; it is safe with
+// nothing made and safe to run twice, and reports a failure only where something that exists
+// could not be released: one box per real failure, so the release after a failed creation
+// (the shutdown's) reports nothing and the programme still ends by itself.
 #pragma once
 
 #include <cstdint>

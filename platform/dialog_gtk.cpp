@@ -5,18 +5,17 @@
 // per control with its kind, identifier, flags, text and rectangle in dialog units. Kinds
 // handled: group box, automatic check box, automatic radio button, left-aligned static text,
 // push button. Every field is range-checked where it is read; a template that does not parse
-// is a dialog that cannot be shown (-1).
+// is a dialog that cannot be shown (DIALOG_BAD_TEMPLATE, told apart from DIALOG_NO_DISPLAY).
 //
-// Layout. Dialog units are converted as the desktop this program was written for converts
-// them: the dialog font's base units are its average character width (measured across
-// "A".."Z" "a".."z" and rounded) and its full height, x pixels = x * width / 4 and
-// y pixels = y * height / 8, each value rounded on its own. The template names an 8-point
-// bitmap face that is not found here; the desktop's "Sans" face at the template's point size
-// stands in for it, and the base units come from that face, so the texts keep their place in
-// their rectangles. Every control is placed at its rectangle in a GtkFixed whose size is the
-// dialog's client area; the theme's paddings are trimmed so the controls keep to that size,
-// and a static text that the stand-in face makes wider than its rectangle is drawn just
-// small enough to fit it.
+// Layout. Dialog units are converted to pixels from the dialog font's base units, its
+// average character width (measured across "A".."Z" "a".."z" and rounded) and its full
+// height: x pixels = x * width / 4 and y pixels = y * height / 8, each value rounded on its
+// own. The template names an 8-point bitmap face that is not installed here; the system's
+// "Sans" face at the template's point size stands in for it, and the base units come from
+// that face, so the texts keep their place in their rectangles. Every control is placed at
+// its rectangle in a GtkFixed whose size is the dialog's client area; the theme's paddings
+// are trimmed so the controls keep to that size, and a static text that the stand-in face
+// makes wider than its rectangle is drawn just small enough to fit it.
 //
 // Keyboard, as a dialog manager does it: focus starts on the first control with a tab stop;
 // Tab and Shift+Tab move between controls with a tab stop; the arrow keys move inside a group
@@ -36,6 +35,7 @@
 #include "platform/platform.h"
 
 #include "assets/resources.h"
+#include "platform/display_loss.h"
 
 #include <gtk/gtk.h>
 
@@ -661,6 +661,7 @@ bool StartGtk()
         // Keep the C locale: numbers are printed and parsed with '.' whatever LANG says.
         gtk_disable_setlocale();
         Gtk_State = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+        if (Gtk_State == 1) EndProcessOnDisplayLoss(); // in place of GTK's exit code 1
     }
     return Gtk_State == 1;
 }
@@ -674,21 +675,18 @@ bool StartGtk()
 intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, DialogProc proc,
                            intptr_t initParam)
 {
+    // The caller says which of the two failed; only the template's bad line is told here.
     if (proc == nullptr)
-        return -1;
+        return DIALOG_BAD_TEMPLATE;
     const EmbeddedResource* resource = FindEmbeddedResource(module, templateName, "DIALOG");
-    if (resource == nullptr) {
-        std::fprintf(stderr, "dialog: no template \"%s\"\n", templateName ? templateName : "");
-        return -1;
-    }
+    if (resource == nullptr)
+        return DIALOG_BAD_TEMPLATE;
     PlatformDialog dialog{};
     dialog.Proc = proc;
     if (!ParseTemplate(resource->Data, resource->Size, dialog.Template))
-        return -1;
-    if (!StartGtk()) {
-        std::fprintf(stderr, "dialog: no display to show \"%s\" on\n", templateName);
-        return -1;
-    }
+        return DIALOG_BAD_TEMPLATE;
+    if (!StartGtk())
+        return DIALOG_NO_DISPLAY;
 
     BuildWindow(&dialog);
     Live_Dialogs.push_back(&dialog);

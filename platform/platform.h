@@ -1,21 +1,25 @@
-// platform.h -- the contract between Tidal Hum and the desktop it runs on.
+// platform.h -- the contract between Tidal Hum and the system it runs on.
 //
-// The demo was written against a desktop's window, dialog, graphics and kernel services and
-// a sound library. This header lists every such call the program makes, one call per step,
-// so that each step can fail on its own and be reported as the program reports it. A port
-// provides exactly these calls; the rest of the program includes this header and nothing
-// else of the platform (never SDL, GTK, FreeType or fontconfig).
+// Every call the program makes for its window, setup dialog, OpenGL context, events, message
+// boxes, clock, process and music is listed here, one call per step, so that each step can
+// fail on its own and be reported as the program reports it. The rest of the program
+// includes this header and nothing else of the platform (never SDL, GTK, Xlib, FreeType or
+// fontconfig).
 //
-// The Linux port: platform_sdl.cpp (window, GL context, events, message boxes, ticks,
-// process exit), sound_mixer.cpp (music on SDL2_mixer), dialog_gtk.cpp (the modal setup
-// dialog on GTK 3), font_outline.cpp (outline glyphs from FreeType + fontconfig + the GLU
-// tessellator).
+// The layer: platform_sdl.cpp (window, GL context, events, message boxes, ticks, process
+// exit), sound_mixer.cpp (music on SDL2_mixer), dialog_gtk.cpp (the modal setup dialog on
+// GTK 3), font_outline.cpp (outline glyphs from FreeType + fontconfig + the GLU tessellator),
+// display_loss.cpp (the process's end when the X display goes away).
 //
 // Conventions:
 // - Everything runs on the main thread. No call blocks except the modal ones
 //   (PlatformMessageBox, PlatformDialogBox).
 // - Handles are opaque; 0 (nullptr) is "none". A call given a null handle fails (returns
 //   false / 0) without touching anything.
+// - Losing the display (the X server ends, or the program's connection to it is cut) ends
+//   the process at once, whatever runs then (the setup dialog, the start-up, the programme):
+//   exit code 0 and the one line "tidal-hum: the display has gone away; the programme ends"
+//   on standard error. Nothing is released first; no call returns to the program.
 // - The "test hooks" at the end exist for the tests and tools (virtual clock, frame capture,
 //   fault injection, message-box capture, exit capture). The program itself never sets them.
 #pragma once
@@ -188,11 +192,19 @@ intptr_t PlatformDefWindowProc(WindowHandle window, uint32_t message, uintptr_t 
 // Modal dialog (the setup dialog)
 // ---------------------------------------------------------------------------------------------
 
+// PlatformDialogBox's results when the dialog cannot be shown. The program's procedures end
+// their dialogs with values >= 0, so these never stand for a dialog that was shown.
+constexpr intptr_t DIALOG_NO_DISPLAY = -1;   // there is no display to show it on
+constexpr intptr_t DIALOG_BAD_TEMPLATE = -2; // no procedure, no template of that name in the
+                                             // module, or a template that does not read
+
 // Builds the dialog from the module's template of that name and runs it modally: sends
 // WM_INITDIALOG, then WM_COMMAND for button clicks (control id in the low 16 bits of
 // wParam), Enter as IDOK, Escape as IDCANCEL, and WM_CLOSE for the window manager's close.
 // Returns the value given to PlatformEndDialog once the procedure has returned from the
-// message that ended it. Returns -1 when the dialog cannot be shown (no display, no template).
+// message that ended it. When the dialog cannot be shown it returns DIALOG_BAD_TEMPLATE or
+// DIALOG_NO_DISPLAY and says nothing itself, but for the line of a template that does not
+// read (on standard error); the template is read before the display is tried.
 intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, DialogProc proc,
                            intptr_t initParam);
 // Marks the dialog to close when its procedure returns; its controls can still be read.
@@ -235,8 +247,10 @@ bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count
 // Starts the sound output. False when no audio device can be opened; every later call then
 // does nothing. mixRate in Hz; channels and flags are accepted as the program passes them.
 bool SoundInit(int mixRate, int maxChannels, unsigned flags);
-// Opens a music file (relative to the working directory) as a stream. Null when the output
-// never started or the file is missing, empty or not music.
+// Opens a music file (relative to the working directory) as a stream. Only a regular file
+// that can be read is opened, and the call never waits: a FIFO, a device or a directory of
+// that name gives null at once. Null also when the output never started or the file is
+// missing, unreadable, empty or not music.
 StreamHandle SoundStreamOpenFile(const char* fileName, unsigned mode, int offset);
 // Starts the stream; it then plays in the background with no further calls. Returns the
 // channel used, or -1. A null stream does nothing.

@@ -4,7 +4,7 @@
 // Scope: everything of platform.h but the modal dialog (dialog_gtk.cpp), the outline glyphs
 // (font_outline.cpp) and the music (sound_mixer.cpp).
 //
-// How the desktop calls map onto SDL:
+// How the calls map onto SDL:
 // - A window class is a name with its window procedure; the window keeps the procedure it
 //   was created with.
 // - The drawing surface ("device context") is the window's own, one per window, handed out
@@ -32,6 +32,7 @@
 #include <SDL.h>
 
 #include "assets/resources.h"
+#include "platform/display_loss.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ bool StartVideo()
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return false;
     }
+    EndProcessOnDisplayLoss(); // SDL's own connection: the handler is the whole process's
     Video_Started = true;
     return true;
 }
@@ -497,7 +499,7 @@ ContextHandle PlatformCreateContext(DeviceHandle device)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, f.Depth);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    // SDL makes a new context current; the desktop call does not, so the previous one
+    // SDL makes a new context current; this call does not, so the previous one
     // (or none) is put back.
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();

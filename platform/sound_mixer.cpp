@@ -8,6 +8,12 @@
 // programme runs silently with the same pictures and timing. A truncated file plays what it
 // holds and stops.
 //
+// Only a regular file is read: the name is opened without waiting (a FIFO would block the
+// start-up in open() until a writer came, a device may feed the decoder without end), and
+// the opened descriptor itself is checked, so nothing can be swapped in between a check and
+// the open. Anything else (a FIFO, a device, a directory, an unreadable file) cannot be
+// played: the programme runs silently.
+//
 // Latency: an output buffer of 1024 frames (23 ms at 44.1 kHz) keeps the beat heard and the
 // flashes seen together; SDL's audio thread refills it on its own.
 #include "platform/platform.h"
@@ -15,7 +21,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 struct PlatformStream {
     Mix_Music* Music;
@@ -27,6 +40,42 @@ constexpr int Output_Buffer_Frames = 1024;
 constexpr int Output_Channels = 2;
 
 bool Output_Started = false;
+
+// The file as a stream SDL_mixer reads, or null (and a line on standard error) when it is not
+// a regular file that can be read. Opened without waiting, checked on the opened descriptor,
+// then set back to blocking reads for the decoder.
+SDL_RWops* OpenRegularFile(const char* fileName)
+{
+    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        std::fprintf(stderr, "sound: cannot open %s: %s\n", fileName, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "sound: %s is not a regular file\n", fileName);
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = nullptr;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(fd, "rb");
+    if (!file) {
+        std::fprintf(stderr, "sound: cannot read %s: %s\n", fileName, std::strerror(errno));
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE); // closes the file when it is closed
+    if (!stream) std::fclose(file);
+    return stream;
+}
+
+// The music type the file's name gives (".mp3": MP3); other names leave it to the content.
+Mix_MusicType TypeOfName(const char* fileName)
+{
+    const char* dot = std::strrchr(fileName, '.');
+    return dot && strcasecmp(dot, ".mp3") == 0 ? MUS_MP3 : MUS_NONE;
+}
 
 } // namespace
 
@@ -52,7 +101,10 @@ bool SoundInit(int mixRate, int, unsigned)
 StreamHandle SoundStreamOpenFile(const char* fileName, unsigned, int)
 {
     if (!Output_Started || !fileName) return nullptr;
-    Mix_Music* music = Mix_LoadMUS(fileName);
+    SDL_RWops* file = OpenRegularFile(fileName);
+    if (!file) return nullptr;
+    // The stream is SDL_mixer's from here on: closed with the music, or at once on failure.
+    Mix_Music* music = Mix_LoadMUSType_RW(file, TypeOfName(fileName), 1);
     if (!music) {
         std::fprintf(stderr, "sound: cannot play %s: %s\n", fileName, Mix_GetError());
         return nullptr;

@@ -1,5 +1,6 @@
 // The window and its rendering context under Xvfb: creation in both modes, every failing
-// step with its message and its release, the release twice, the window procedure.
+// step with its message and its release, the release twice, a whole run after a failed
+// creation, the window procedure.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -119,24 +120,26 @@ TEST_F(WindowTest, FullscreenHidesTheCursorAndTheReleaseShowsItAgain)
     EXPECT_EQ(count(), before);
 }
 
+// Each creation step with the message its failure shows.
+struct CreationStep {
+    PlatformStep Step;
+    const char* Message;
+};
+const CreationStep Creation_Steps[] = {
+    {PlatformStep::RegisterClass, "Failed to register window class."},
+    {PlatformStep::CreateWindow, "Failed to create window."},
+    {PlatformStep::GetDC, "Failed to create a GL device context."},
+    {PlatformStep::ChoosePixelFormat, "Failed to find a suitable pixelformat."},
+    {PlatformStep::SetPixelFormat, "Failed to set the pixelformat."},
+    {PlatformStep::CreateContext, "Failed to create a GL rendering context."},
+    {PlatformStep::MakeCurrent, "Failed to activate the GL rendering context."},
+};
+
 TEST_F(WindowTest, EachFailingCreationStepReleasesWhatWasMadeThenShowsItsMessage)
 {
-    struct Case {
-        PlatformStep Step;
-        const char* Message;
-    };
-    const Case cases[] = {
-        {PlatformStep::RegisterClass, "Failed to register window class."},
-        {PlatformStep::CreateWindow, "Failed to create window."},
-        {PlatformStep::GetDC, "Failed to create a GL device context."},
-        {PlatformStep::ChoosePixelFormat, "Failed to find a suitable pixelformat."},
-        {PlatformStep::SetPixelFormat, "Failed to set the pixelformat."},
-        {PlatformStep::CreateContext, "Failed to create a GL rendering context."},
-        {PlatformStep::MakeCurrent, "Failed to activate the GL rendering context."},
-    };
     static bool releasedBeforeBox;
     for (int full = 0; full <= 1; full++) {
-        for (const Case& c : cases) {
+        for (const CreationStep& c : Creation_Steps) {
             SCOPED_TRACE(c.Message);
             Boxes.clear();
             PlatformFailStep(c.Step, true);
@@ -156,12 +159,35 @@ TEST_F(WindowTest, EachFailingCreationStepReleasesWhatWasMadeThenShowsItsMessage
             // The class went with the release (or was never made): it can be made again.
             EXPECT_TRUE(PlatformRegisterClass("WinClass", DemoWindowProc, App_Instance));
             EXPECT_TRUE(PlatformUnregisterClass("WinClass", App_Instance));
-            // The shutdown's release afterwards reports the class step only.
+            // The shutdown's release afterwards finds nothing left to release: no box.
             Boxes.clear();
             glDestroyWindow();
-            EXPECT_EQ(Boxes, std::vector<std::string>{Box + "Failed to unregister window class."});
+            EXPECT_TRUE(Boxes.empty());
         }
     }
+}
+
+// A window that cannot be made (no GL visual, no GL driver): one box from the creation, then
+// the programme plays its 111 s without a picture and ends by itself with exit code 0; no
+// second box waits for a click at the end.
+TEST_F(WindowTest, AFailedCreationShowsOneBoxAndTheRunEndsByItselfAt111Seconds)
+{
+    RemoveHarnessHooks(); // RunDemo installs its own
+    for (const CreationStep& c : Creation_Steps) {
+        SCOPED_TRACE(c.Message);
+        PlatformFailStep(c.Step, true);
+        HarnessOptions o;
+        o.FrameStep = 1000;
+        HarnessResult r = RunDemo(o);
+        PlatformFailStep(c.Step, false);
+        EXPECT_TRUE(r.Exited);
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.FramesStarted, 113); // 0, 1000, ... 111000 ms, then the one that ends it
+        EXPECT_EQ(r.LastTime, 111001u);
+        EXPECT_EQ(r.Presentations, 0); // nothing to present to
+        EXPECT_EQ(r.MessageBoxes, std::vector<std::string>{Box + c.Message});
+    }
+    InstallHarnessHooks(&Boxes); // for TearDown's release
 }
 
 TEST_F(WindowTest, TheReleaseGoesOnPastEachFailingStepInItsOrder)
@@ -187,16 +213,18 @@ TEST_F(WindowTest, TheReleaseGoesOnPastEachFailingStepInItsOrder)
     PlatformUnregisterClass("WinClass", App_Instance); // left behind by the failed step
 }
 
-TEST_F(WindowTest, ReleasingTwiceOrWithNothingMadeIsSafe)
+TEST_F(WindowTest, ReleasingTwiceOrWithNothingMadeIsSafeAndReportsNothing)
 {
-    glDestroyWindow(); // nothing made
-    EXPECT_EQ(Boxes, std::vector<std::string>{Box + "Failed to unregister window class."});
-    Boxes.clear();
+    glDestroyWindow(); // nothing made: nothing to release, nothing failed
+    EXPECT_TRUE(Boxes.empty());
     glCreateWindow(640, 480, 32, 0, 0);
     glDestroyWindow();
     EXPECT_TRUE(Boxes.empty());
-    glDestroyWindow();
-    EXPECT_EQ(Boxes, std::vector<std::string>{Box + "Failed to unregister window class."});
+    glDestroyWindow(); // everything already released
+    EXPECT_TRUE(Boxes.empty());
+    // The class was given back: it can be registered again.
+    EXPECT_TRUE(PlatformRegisterClass("WinClass", DemoWindowProc, App_Instance));
+    EXPECT_TRUE(PlatformUnregisterClass("WinClass", App_Instance));
 }
 
 TEST_F(WindowTest, TheWindowProcedureKeepsKeyStateAndTurnsCloseIntoQuit)

@@ -127,5 +127,6 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" > out.txt 2>&1 &
 pid=$!
 wait_exit 10
 [ "$code" = 0 ] || fail "without a display: exit $code, not 0"
-[ -s out.txt ] || fail "without a display: nothing said on standard error"
+[ "$(cat out.txt)" = "tidal-hum: no display to show the setup dialog on" ] ||
+    fail "without a display: not the one line saying so"
 echo "run 3: no display; exit 0: $(head -1 out.txt)"

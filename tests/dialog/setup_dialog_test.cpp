@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/setup_dialog.h"
 #include "assets/resources.h"
 #include "platform/platform.h"
@@ -638,10 +639,13 @@ TEST_F(SetupDialog, ButtonCallsSetAndClearRadioGroupsAndCheckBoxes)
     EXPECT_FALSE(PlatformCheckRadioButton(nullptr, 301, 303, 301));
     EXPECT_EQ(PlatformIsDlgButtonChecked(nullptr, IDC_FULLSCREEN), BST_UNCHECKED);
     EXPECT_EQ(PlatformSendDialogMessage(nullptr, WM_CLOSE, 0, 0), 0);
-    EXPECT_EQ(PlatformDialogBox(&Program_Module, "NoSuchDialog", RecordingProc, 0), -1);
+    EXPECT_EQ(PlatformDialogBox(&Program_Module, "NoSuchDialog", RecordingProc, 0),
+              DIALOG_BAD_TEMPLATE);
+    EXPECT_EQ(PlatformDialogBox(&Program_Module, "SetupDialog", nullptr, 0), DIALOG_BAD_TEMPLATE);
 }
 
-// Templates that do not read are dialogs that cannot be shown; they never reach the display.
+// Templates that do not read are dialogs that cannot be shown, for that reason and not for
+// want of a display (there is one here); they never reach the display.
 TEST_F(SetupDialog, TemplatesThatDoNotReadCannotBeShown)
 {
     const char* valid = "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\"\n"
@@ -678,16 +682,16 @@ TEST_F(SetupDialog, TemplatesThatDoNotReadCannotBeShown)
     EXPECT_EQ(run(valid), 9);
     for (const char* text : broken) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(run(text), -1);
+        EXPECT_EQ(run(text), DIALOG_BAD_TEMPLATE);
     }
     // 65 controls are more than a dialog may hold.
     std::string many = "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\n";
     for (int i = 0; i < 65; i++)
         many += "LTEXT -1 0 \"x\" 1 1 1 1\n";
-    EXPECT_EQ(run(many), -1);
+    EXPECT_EQ(run(many), DIALOG_BAD_TEMPLATE);
     // The data is read by its length: a template cut inside a text does not read on.
     std::string cut = std::string(valid).substr(0, std::strlen(valid) - 16);
-    EXPECT_EQ(run(cut), -1);
+    EXPECT_EQ(run(cut), DIALOG_BAD_TEMPLATE);
 }
 
 // GTK would set the C library's locale from the environment; numbers must keep '.' and the
@@ -718,9 +722,39 @@ TEST_F(SetupDialog, CannotBeShownWithoutADisplay)
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             intptr_t r = PlatformDialogBox(&Program_Module, "SetupDialog", SetupDialogProc, 0);
-            std::_Exit(r == -1 ? 0 : 1);
+            std::_Exit(r == DIALOG_NO_DISPLAY ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "no display");
+        ::testing::ExitedWithCode(0), "^$"); // the layer says nothing: the program does
+}
+
+// The program's dialog step with a module whose template does not read (line 2 is short).
+[[noreturn]] void ShowBrokenSetupDialog()
+{
+    const std::string text = "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1\n";
+    EmbeddedResource resource{"SetupDialog", "DIALOG",
+                              reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size())};
+    EmbeddedModule module{&resource, 1};
+    App_Instance = &module;
+    ShowSetupDialog();
+    std::_Exit(3);
+}
+
+// The program's own words when its dialog cannot be shown: one line saying which step failed
+// (after the layer's line naming a template's bad line), then exit code 0.
+TEST_F(SetupDialog, TheProgramSaysWhyItsDialogCannotBeShown)
+{
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            App_Instance = &Program_Module;
+            ShowSetupDialog();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "^tidal-hum: no display to show the setup dialog on\n$");
+    EXPECT_EXIT(ShowBrokenSetupDialog(), ::testing::ExitedWithCode(0),
+                "^dialog template: line 2 does not read\n"
+                "tidal-hum: the setup dialog's template is missing or does not read\n$");
 }
 
 } // namespace
