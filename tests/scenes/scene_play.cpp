@@ -87,6 +87,9 @@ Played PlayFrames(const std::vector<uint32_t>& times,
     };
     HarnessResult r = RunDemo(o);
     played.Exited = r.Exited;
+    played.ExitCode = r.ExitCode;
+    played.MessageBoxes = r.MessageBoxes;
+    played.Presentations = r.Presentations;
     // A run that ended early (a stray key on the shared display, a fault) fails here, and the
     // lists keep their full length so the test's own checks fail instead of reading past them.
     if (played.Probes.size() < times.size() + 1) {

@@ -43,7 +43,10 @@ struct Played {
     std::vector<Probe> Probes;               // [k]: at the start of frame k; one more at the end
     std::vector<std::vector<Shown>> Shows;   // [k]: frame k's presentations in order
     std::vector<unsigned> Handles;           // the bank's texture names during the run
-    bool Exited = false;
+    bool Exited = false;                     // the shutdown's process exit was reached
+    int ExitCode = -1;                       // its code
+    std::vector<std::string> MessageBoxes;   // "caption: text" of each box shown
+    int Presentations = 0;                   // buffer swaps after StartTime, flashes included
 };
 
 // Plays the programme with frame k at times[k] (then the end). `keepPixels` picks the frames
