@@ -35,6 +35,8 @@ struct Phase {
 
 const Phase Phases[] = {
     {"ConeTunnel", {13301}, 13320, 15300},
+    {"LetterShot", {39601}, 39620, 41180},        // shot 1: the lit tunnel and the sweep bar
+    {"TorusBeat", {39601, 41100}, 41220, 42780}, // cube, three tori, a flash every 400 ms
 };
 
 void BM_Frame(benchmark::State& state, const Phase& phase)
