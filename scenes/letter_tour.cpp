@@ -52,7 +52,7 @@ constexpr float Bar_Start = -2.5f;             // the sweep bar's x when a shot 
 constexpr double Bar_Step = 0.055;             // the bar moves right this much per shot frame
 constexpr float Cube_Start = -1.5f;            // the torus beat's cube depth, set on each beat
 constexpr double Cube_Recede = 0.1;            // the cube recedes this much per frame
-constexpr uint8_t Movie_Frames = 8;            // the movie loop's length
+constexpr uint8_t Movie_Length = 8;            // frames in the movie loop
 
 uint8_t* const Shot_Flags[8] = {&Shot_1, &Shot_2, &Shot_3, &Shot_4,
                                 &Shot_5, &Shot_6, &Shot_7, &Shot_8};
@@ -214,7 +214,7 @@ void StepFrameTail()
     glLightfv(GL_LIGHT1, GL_DIFFUSE, Light1_Diffuse);
     glLightfv(GL_LIGHT1, GL_POSITION, Light1_Position);
 
-    Movie_Frame = static_cast<uint8_t>((Movie_Frame + 1) % Movie_Frames);
+    Movie_Frame = static_cast<uint8_t>((Movie_Frame + 1) % Movie_Length);
 }
 
 } // namespace

@@ -20,6 +20,8 @@ extern float Light1_Ambient[4], Light1_Diffuse[4], Light1_Position[4];
 
 // One row per letter shot: start angle; view centre x, y, z; eye start x, y, z; y step;
 // z step. Odd shots step the eye down and roll about +z, even shots up and about -z.
+// Shot 1's eye starts 2.5 above the axis, beyond the upper front slope (y + z = 7): its
+// first frames look at that slope from outside until the eye has stepped through it.
 inline constexpr double Shot_Table[8][9] = {
     {0.0, -5.3, 0.0, 0.0, -6.5, 2.5, 5.0, 0.04, 0.04},
     {0.0, -3.8, 0.0, 0.0, -2.5, -2.0, 5.0, 0.04, 0.04},
