@@ -35,9 +35,11 @@ struct Phase {
 
 const Phase Phases[] = {
     {"ConeTunnel", {13301}, 13320, 15300},
-    {"Greetings", {65801}, 65820, 67800},  // the first name's window and the second's flash
-    {"Credits", {79001}, 81020, 83000},    // two pairs cross-fading over the background
-    {"Closing", {100001}, 102020, 104000}, // the artwork held at full strength
+    {"LetterShot", {39601}, 39620, 41180},       // shot 1: the lit tunnel and the sweep bar
+    {"TorusBeat", {39601, 41100}, 41220, 42780}, // cube, three tori, a flash every 400 ms
+    {"Greetings", {65801}, 65820, 67800},        // the first name's window and the second's flash
+    {"Credits", {79001}, 81020, 83000},          // two pairs cross-fading over the background
+    {"Closing", {100001}, 102020, 104000},       // the artwork held at full strength
 };
 
 void BM_Frame(benchmark::State& state, const Phase& phase)
