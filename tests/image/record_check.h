@@ -20,7 +20,8 @@
 #endif
 #endif
 #if defined(TH_RECORD_CHECK_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The size that malloc was asked for (the sanitizer runtime's; GCC ships no header for it).
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 // True for a record without Pixels. With Pixels: the picture has at least one pixel,
