@@ -16,8 +16,7 @@ constexpr int Damaged_Count = 150;
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -50,7 +49,6 @@ int main(int argc, char** argv)
     std::vector<std::vector<uint8_t>> damaged = DamagedStreams(Damaged_Count);
     for (size_t i = 0; i < damaged.size(); i++)
         ok &= Write(dir + "/damaged" + std::to_string(i) + ".jpg", damaged[i]);
-    if (!ok)
-        std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

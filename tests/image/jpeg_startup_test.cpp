@@ -21,7 +21,8 @@ EarlyDecode DecodeBeforeMain()
     JpegImage image{};
     DecodeJpeg(early.Stream.data(), uint32_t(early.Stream.size()), &image);
     if (image.Pixels != nullptr)
-        early.Pixels.assign(image.Pixels, image.Pixels + size_t(image.PaddedWidth) * image.PaddedHeight);
+        early.Pixels.assign(image.Pixels,
+                            image.Pixels + size_t(image.PaddedWidth) * image.PaddedHeight);
     FreeJpegImage(&image);
     return early;
 }
@@ -36,7 +37,8 @@ TEST(JpegStartup, DecodeBeforeMainGivesThePictureOfALaterOne)
     JpegImage image{};
     DecodeJpeg(Early_Decode.Stream.data(), uint32_t(Early_Decode.Stream.size()), &image);
     ASSERT_NE(image.Pixels, nullptr);
-    std::vector<uint32_t> later(image.Pixels, image.Pixels + size_t(image.PaddedWidth) * image.PaddedHeight);
+    std::vector<uint32_t> later(image.Pixels,
+                                image.Pixels + size_t(image.PaddedWidth) * image.PaddedHeight);
     FreeJpegImage(&image);
     EXPECT_EQ(Early_Decode.Pixels, later);
 }

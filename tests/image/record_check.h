@@ -30,8 +30,7 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 // reported pixel is a written one (top byte 0).
 inline bool RecordDescribesBuffer(const JpegImage& image)
 {
-    if (image.Pixels == nullptr)
-        return true;
+    if (image.Pixels == nullptr) return true;
     if (image.Width == 0 || image.Height == 0 ||
         image.PaddedWidth != (uint64_t(image.Width) + 15) / 16 * 16 ||
         image.PaddedHeight != (uint64_t(image.Height) + 15) / 16 * 16)
@@ -44,8 +43,7 @@ inline bool RecordDescribesBuffer(const JpegImage& image)
     uint32_t topBytes = 0;
     for (uint32_t y = 0; y < image.Height; y++) {
         const uint32_t* row = image.Pixels + size_t(y) * image.PaddedWidth;
-        for (uint32_t x = 0; x < image.Width; x++)
-            topBytes |= row[x] >> 24;
+        for (uint32_t x = 0; x < image.Width; x++) topBytes |= row[x] >> 24;
     }
     return topBytes == 0;
 }
