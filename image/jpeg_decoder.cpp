@@ -28,7 +28,7 @@
 //    arithmetic): the decode ends;
 //  - DRI with a non-zero interval (restart markers in the scan): the decode ends;
 //  - a second SOS, or SOF0 after the scan: the decode ends, keeping the first scan's picture
-//    and the size it was decoded at;
+//    and the size it was decoded at; of several SOF0 before the scan the last one holds;
 //  - a buffer size of 2^32 bytes or more, or an allocation that fails: no picture;
 //  - a Huffman miss: handled in the entropy layer (jpeg_blocks.cpp), the decode goes on;
 //  - 0xFF fill bytes before a marker are passed over (T.81 B.1.1.2);
