@@ -13,7 +13,10 @@
 
 #include <cstddef>
 
-JpegDecoderState DecoderState;
+// Filled in by the compiler (constinit: every field zero, then the constant tables), so the
+// record holds its tables before anything runs, a decode made while the program's statics are
+// still being initialised included; no initialiser of its own runs later and overwrites it.
+constinit JpegDecoderState DecoderState{};
 
 bool Jpeg_UseReferenceScan = false;
 

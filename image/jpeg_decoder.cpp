@@ -27,7 +27,8 @@
 //  - SOF markers of other processes (extended, progressive, lossless, hierarchical,
 //    arithmetic): the decode ends;
 //  - DRI with a non-zero interval (restart markers in the scan): the decode ends;
-//  - a second SOS: the decode ends, keeping the first scan's picture;
+//  - a second SOS, or SOF0 after the scan: the decode ends, keeping the first scan's picture
+//    and the size it was decoded at; of several SOF0 before the scan the last one holds;
 //  - a buffer size of 2^32 bytes or more, or an allocation that fails: no picture;
 //  - a Huffman miss: handled in the entropy layer (jpeg_blocks.cpp), the decode goes on;
 //  - 0xFF fill bytes before a marker are passed over (T.81 B.1.1.2);
@@ -128,17 +129,28 @@ bool HandleApp0()
     return true;
 }
 
-void HandleSof0(JpegImage* image)
+// SOF0 (T.81 B.2.2): the picture size goes into the record at once; the frame is marked
+// usable for the scan only when it passes the checks here. False ends the decode.
+bool HandleSof0(JpegImage* image)
 {
     JpegDecoderState& d = DecoderState;
+    // One frame per stream, its header before the scan (T.81 B.2.1). The pixel buffer is
+    // sized from the frame in force at SOS, so a frame header behind the scan would give the
+    // record a size other than its buffer's: it ends the decode, and the record keeps the
+    // size the picture was decoded at.
+    if (d.PixelBuffer != nullptr)
+        return false;
     StepOver(2);
     uint8_t precision = NextByte();
     d.ImageHeight = image->Height = NextWord();
     d.ImageWidth = image->Width = NextWord();
-    // The component list is not consumed (the marker scan goes on over it); it is only
-    // checked against the one layout the entropy layer decodes.
-    Frame_Supported = precision == 8 && PeekByte(0) == 3 && PeekByte(2) == 0x22 &&
-                      PeekByte(5) == 0x11 && PeekByte(8) == 0x11;
+    // A height of 0 (to come in a DNL segment) or a width of 0 gives no picture. The component
+    // list is not consumed (the marker scan goes on over it); it is only checked against the
+    // one layout the entropy layer decodes.
+    Frame_Supported = precision == 8 && d.ImageHeight != 0 && d.ImageWidth != 0 &&
+                      PeekByte(0) == 3 && PeekByte(2) == 0x22 && PeekByte(5) == 0x11 &&
+                      PeekByte(8) == 0x11;
+    return true;
 }
 
 } // namespace
@@ -251,7 +263,7 @@ bool HandleSos(JpegImage* image)
         d.ComponentTables[i] = dc << 8 | ac;
     }
     StepOver(3); // Ss, Se, Ah/Al
-    if (!Frame_Supported || d.ImageWidth == 0 || d.ImageHeight == 0)
+    if (!Frame_Supported)
         return false; // no SOF0, a frame of another layout, or a zero size: no picture
     if (d.QuantTables[0] == nullptr || d.QuantTables[1] == nullptr)
         return false; // quantisation tables 0 and 1 not both defined: no picture
@@ -322,7 +334,7 @@ void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image)
             goOn = HandleApp0();
             break;
         case 0xC0:
-            HandleSof0(image);
+            goOn = HandleSof0(image);
             break;
         case 0xDB:
             goOn = ReadQuantTables();

@@ -22,6 +22,9 @@ struct JpegImage {
 // Decodes the stream of `length` bytes at source into image. Reads never leave the stream.
 // Width and Height are written at SOF0, PaddedWidth and PaddedHeight when the scan starts,
 // Pixels always (null when the stream gave no picture). Pixels belongs to the caller.
+// Whatever the order of the segments, a record with Pixels describes that buffer: it holds
+// PaddedWidth x PaddedHeight values, and Width and Height are the frame it was decoded for,
+// PaddedWidth and PaddedHeight those rounded up to a multiple of 16.
 void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image);
 // Releases Pixels and zeroes the record.
 void FreeJpegImage(JpegImage* image);

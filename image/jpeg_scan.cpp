@@ -283,11 +283,12 @@ __attribute__((target("avx2"))) void IdctToSamplesAvx2(const uint32_t* transpose
         _mm_storeh_pd(reinterpret_cast<double*>(out + (k + 3) * stride), _mm_castsi128_pd(hi));
     }
 }
-const bool Has_Avx2 = __builtin_cpu_supports("avx2");
 #else
-const bool Has_Avx2 = false;
 void IdctToSamplesAvx2(const uint32_t*, uint8_t*, int) {}
 #endif
+
+// Whether the CPU has AVX2: set by PrepareScanDecoder on the first scan.
+bool Has_Avx2 = false;
 
 void IdctToSamplesPortable(const uint32_t* transposed, uint8_t* out, int stride)
 {
@@ -386,23 +387,32 @@ struct ColourTables {
     int16_t R[256], G[256 * 2], B[256]; // G: [cr] then [256 + cb]
 };
 
-ColourTables MakeColourTables()
+// The floored colour products of every chroma sample: set by PrepareScanDecoder on the
+// first scan.
+ColourTables Colour;
+
+// The CPU test and the colour tables, made on the first scan rather than while the program's
+// statics start: a decode may come before this file's statics are initialised (another
+// file's static initialiser), and the CPU test needs the runtime's CPU record filled first.
+void PrepareScanDecoder()
 {
-    ColourTables t{};
-    // The weights from a fresh record, not from DecoderState: this runs while the program's
-    // statics start, and DecoderState (another file) may not have been initialised yet.
-    static const JpegDecoderState d{};
+    static bool prepared = false;
+    if (prepared)
+        return;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    Has_Avx2 = __builtin_cpu_supports("avx2");
+#endif
+    const JpegDecoderState& d = DecoderState;
     for (int i = 0; i < 256; i++) {
         int32_t c = i - 128;
-        t.R[i] = int16_t((d.CrToR * c) >> 16);
-        t.G[i] = int16_t((d.CrToG * c) >> 16);
-        t.G[256 + i] = int16_t((d.CbToG * c) >> 16);
-        t.B[i] = int16_t((d.CbToB * c) >> 16);
+        Colour.R[i] = int16_t((d.CrToR * c) >> 16);
+        Colour.G[i] = int16_t((d.CrToG * c) >> 16);
+        Colour.G[256 + i] = int16_t((d.CbToG * c) >> 16);
+        Colour.B[i] = int16_t((d.CbToB * c) >> 16);
     }
-    return t;
+    prepared = true;
 }
-
-const ColourTables Colour = MakeColourTables();
 
 #if defined(__SSE2__)
 // 16 pixels of one row: luma bytes, and the eight chroma offsets of the row's chroma samples
@@ -489,6 +499,7 @@ void DecodeScan()
                 DecodeMcu(d.BlockCol, d.BlockRow, d.RowLength);
         return;
     }
+    PrepareScanDecoder();
     BitReader r{};
     r.Next = d.Cursor;
     r.End = d.End;

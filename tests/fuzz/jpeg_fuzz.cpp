@@ -1,11 +1,14 @@
 // libFuzzer target: DecodeJpeg on any bytes, with AddressSanitizer and UBSan watching every
 // read and write. Each input is decoded by both scan decoders (the lookup/bit-buffer one and
 // the plain code-by-code one); a difference in the record, the pixels or the end of the scan
-// is a finding (trap). Inputs whose frame headers could ask for a large picture are decoded by
-// the fast path only, or skipped, to keep each run short and memory small.
+// is a finding (trap), and so is a record that does not describe its buffer: every reported
+// pixel is read as the texture upload reads it, and the padded size must be the allocation's.
+// Inputs whose frame headers could ask for a large picture are decoded by the fast path only,
+// or skipped, to keep each run short and memory small.
 #include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
 #include "tests/image/frame_area.h"
+#include "tests/image/record_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (area > 1024 * 1024)
         return 0;
     Outcome fast = Run(data, size, false);
+    if (!RecordDescribesBuffer(fast.Image))
+        __builtin_trap();
     if (area <= 128 * 128) {
         Outcome plain = Run(data, size, true);
+        if (!RecordDescribesBuffer(plain.Image))
+            __builtin_trap();
         JpegImage& a = fast.Image;
         JpegImage& b = plain.Image;
         if (a.Width != b.Width || a.Height != b.Height || a.PaddedWidth != b.PaddedWidth ||

@@ -1,32 +1,54 @@
-// Writes the fuzzer's seed corpus: small baseline 4:2:0 streams encoded by libjpeg at several
-// sizes and qualities, and a few cut or damaged variants, into the directory given.
+// Writes the fuzzer's corpus into the directory given: small baseline 4:2:0 streams encoded by
+// libjpeg at several sizes and qualities and cut short, the parser cases of the unit tests
+// (segments reordered, added, changed or cut) on their picture, and the first of the damaged
+// streams that the scan tests decode. The committed corpus (tests/fuzz/corpus) is this output;
+// the embedded pictures are replayed from assets/pictures and not copied here.
 #include "tests/image/jpeg_test_support.h"
 
 #include <cstdio>
 #include <string>
 
-static void Write(const std::string& path, const std::vector<uint8_t>& bytes)
+namespace {
+
+// How many of the scan tests' damaged streams go into the corpus.
+constexpr int Damaged_Count = 150;
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    if (f == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds DIRECTORY\n");
         return 1;
+    }
+    const std::string dir = argv[1];
+    bool ok = true;
     const int sizes[][3] = {{16, 16, 90}, {8, 8, 50}, {33, 17, 75}, {48, 32, 100},
                             {64, 64, 20}, {1, 1, 90}, {24, 40, 95}, {96, 80, 60}};
     int n = 0;
     for (const auto& s : sizes) {
         std::vector<uint8_t> stream =
             EncodeWithLibjpeg(MakeTestPicture(s[0], s[1], uint32_t(n)), s[0], s[1], s[2]);
-        Write(std::string(argv[1]) + "/seed" + std::to_string(n++) + ".jpg", stream);
+        ok &= Write(dir + "/seed" + std::to_string(n++) + ".jpg", stream);
         std::vector<uint8_t> cut(stream.begin(), stream.begin() + long(stream.size() * 3 / 4));
-        Write(std::string(argv[1]) + "/seed" + std::to_string(n++) + ".jpg", cut);
+        ok &= Write(dir + "/seed" + std::to_string(n++) + ".jpg", cut);
     }
-    return 0;
+    // The parser cases, on the picture the unit tests edit.
+    std::vector<uint8_t> base = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
+    for (size_t i = 0; i < Parser_Cases.size(); i++)
+        ok &= Write(dir + "/parser" + std::to_string(i) + ".jpg",
+                    Parser_Cases[i].Edit(SplitJpeg(base), base));
+    std::vector<std::vector<uint8_t>> damaged = DamagedStreams(Damaged_Count);
+    for (size_t i = 0; i < damaged.size(); i++)
+        ok &= Write(dir + "/damaged" + std::to_string(i) + ".jpg", damaged[i]);
+    if (!ok) std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
+    return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
 #include "tests/image/jpeg_test_support.h"
+#include "tests/image/record_check.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,11 +42,14 @@ bool NoTablesLeft()
     return d.QuantMaxId == 0 && d.DcMaxId == 0 && d.AcMaxId == 0;
 }
 
-// Both scan decoders on one stream: same record, same pixels, same end of scan.
+// Both scan decoders on one stream: same record, same pixels, same end of scan; each record
+// describes its buffer.
 void ExpectScansAgree(const std::vector<uint8_t>& stream, const std::string& what)
 {
     Decode fast(stream, false), plain(stream, true);
     ASSERT_EQ(fast.Image.Pixels == nullptr, plain.Image.Pixels == nullptr) << what;
+    ASSERT_TRUE(RecordDescribesBuffer(fast.Image)) << what;
+    ASSERT_TRUE(RecordDescribesBuffer(plain.Image)) << what;
     EXPECT_EQ(fast.ScanEnd, plain.ScanEnd) << what;
     EXPECT_EQ(fast.ScanEndBitPos, plain.ScanEndBitPos) << what;
     if (fast.Image.Pixels != nullptr) {
@@ -174,160 +178,6 @@ TEST(JpegLayout, PaddedSizesAndBlockCounts)
     }
 }
 
-namespace {
-
-enum class Outcome { SamePicture, SomePicture, NoPicture };
-
-struct ParserCase {
-    const char* Name;
-    std::function<std::vector<uint8_t>(std::vector<JpegSegment>, const std::vector<uint8_t>&)> Edit;
-    Outcome Expect;
-};
-
-std::vector<uint8_t> Bytes(std::initializer_list<int> list)
-{
-    std::vector<uint8_t> out;
-    for (int b : list)
-        out.push_back(uint8_t(b));
-    return out;
-}
-
-std::vector<JpegSegment> Insert(std::vector<JpegSegment> s, int before, std::vector<uint8_t> bytes)
-{
-    s.insert(s.begin() + before, JpegSegment{bytes[1], bytes});
-    return s;
-}
-
-const ParserCase Parser_Cases[] = {
-    {"handed over from its second byte",
-     [](auto, const auto& stream) { return std::vector<uint8_t>(stream.begin() + 1, stream.end()); },
-     Outcome::SamePicture},
-    {"COM and APP1 between the segments, a comment holding FF D9",
-     [](auto s, const auto&) {
-         s = Insert(s, FindSegment(s, 0xC0), Bytes({0xFF, 0xFE, 0, 6, 'a', 0xFF, 0xD9, 'b'}));
-         return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xE1, 0, 4, 0xFF, 0xDA})));
-     },
-     Outcome::SamePicture},
-    {"both quantisation tables in one DQT, all Huffman tables in one DHT",
-     [](auto s, const auto&) {
-         for (uint8_t marker : {0xDB, 0xC4}) {
-             int first = FindSegment(s, marker);
-             for (int i = first + 1; i < int(s.size());) {
-                 if (s[i].Marker != marker) { i++; continue; }
-                 s[first].Bytes.insert(s[first].Bytes.end(), s[i].Bytes.begin() + 4, s[i].Bytes.end());
-                 s.erase(s.begin() + i);
-             }
-             size_t length = s[first].Bytes.size() - 2;
-             s[first].Bytes[2] = uint8_t(length >> 8);
-             s[first].Bytes[3] = uint8_t(length);
-         }
-         return JoinJpeg(s);
-     },
-     Outcome::SamePicture},
-    {"no EOI", [](auto s, const auto&) { s.pop_back(); return JoinJpeg(s); }, Outcome::SamePicture},
-    {"DRI with interval 0",
-     [](auto s, const auto&) { return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 0}))); },
-     Outcome::SamePicture},
-    {"a second scan after the first",
-     [](auto s, const auto&) { s.insert(s.end() - 1, s[size_t(FindSegment(s, 0xDA))]); return JoinJpeg(s); },
-     Outcome::SamePicture},
-    {"0xFF fill bytes before every marker",
-     [](auto s, const auto&) {
-         for (JpegSegment& segment : s)
-             segment.Bytes.insert(segment.Bytes.begin(), {0xFF, 0xFF});
-         return JoinJpeg(s);
-     },
-     Outcome::SamePicture},
-    {"entropy data cut in half",
-     [](auto s, const auto&) {
-         std::vector<uint8_t>& scan = s[size_t(FindSegment(s, 0xDA))].Bytes;
-         scan.resize(scan.size() / 2);
-         s.pop_back();
-         return JoinJpeg(s);
-     },
-     Outcome::SomePicture},
-    {"a DC code that misses (sixteen 1-bits) at the start of the scan",
-     [](auto s, const auto&) {
-         std::vector<uint8_t>& scan = s[size_t(FindSegment(s, 0xDA))].Bytes;
-         size_t data = 2 + (size_t(scan[2]) << 8 | scan[3]);
-         scan.insert(scan.begin() + long(data), {0xFF, 0x00, 0xFF, 0x00});
-         return JoinJpeg(s);
-     },
-     Outcome::SomePicture},
-    {"a restart marker in the middle of the entropy data (read as data)",
-     [](auto s, const auto&) {
-         std::vector<uint8_t>& scan = s[size_t(FindSegment(s, 0xDA))].Bytes;
-         scan.insert(scan.begin() + long(scan.size() / 2), {0xFF, 0xD3});
-         return JoinJpeg(s);
-     },
-     Outcome::SomePicture},
-    {"a stream that ends on 0xFF inside the entropy data",
-     [](auto s, const auto&) {
-         s.pop_back();
-         s[size_t(FindSegment(s, 0xDA))].Bytes.push_back(0xFF);
-         return JoinJpeg(s);
-     },
-     Outcome::SomePicture},
-    {"APP0 without JFIF before SOF0",
-     [](auto s, const auto&) { s[size_t(FindSegment(s, 0xE0))].Bytes[7] = 'X'; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"EOI before SOS",
-     [](auto s, const auto&) { s.erase(s.begin() + FindSegment(s, 0xDA)); return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"no SOF0",
-     [](auto s, const auto&) { s.erase(s.begin() + FindSegment(s, 0xC0)); return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"width 0", [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[7] = f[8] = 0; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"height 0", [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[5] = f[6] = 0; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"a buffer size of 2^34 bytes (65535 x 65535)",
-     [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[5] = f[6] = f[7] = f[8] = 0xFF; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"DQT table id 4", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x04; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"DQT of 16-bit precision", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x10; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"quantisation table 1 missing",
-     [](auto s, const auto&) {
-         int first = FindSegment(s, 0xDB);
-         s.erase(s.begin() + first + 1);
-         return JoinJpeg(s);
-     },
-     Outcome::NoPicture},
-    {"DHT table id 4", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC4))].Bytes[4] = 0x04; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"DHT of 256 symbols",
-     [](auto s, const auto&) {
-         std::vector<uint8_t> dht = {0xFF, 0xC4, 0x01, 0x13, 0x13};
-         for (int i = 0; i < 16; i++)
-             dht.push_back(i == 15 ? 255 : i == 14 ? 1 : 0);
-         for (int i = 0; i < 256; i++)
-             dht.push_back(uint8_t(i));
-         return JoinJpeg(Insert(s, FindSegment(s, 0xC4), dht));
-     },
-     Outcome::NoPicture},
-    {"SOS naming DC table 2, never defined",
-     [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[6] = 0x20; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"SOS naming AC table 5", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[8] = 0x15; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"a scan of one component", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[4] = 1; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"a frame of one component", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[9] = 1; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"4:4:4 sampling", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[11] = 0x11; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"a progressive frame (SOF2)", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[1] = 0xC2; return JoinJpeg(s); },
-     Outcome::NoPicture},
-    {"restart interval 4",
-     [](auto s, const auto&) { return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 4}))); },
-     Outcome::NoPicture},
-    {"an empty stream", [](auto, const auto&) { return std::vector<uint8_t>(); }, Outcome::NoPicture},
-};
-
-} // namespace
-
 TEST(JpegParser, CasesInsideAndOutsideTheForm)
 {
     std::vector<uint8_t> base = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
@@ -338,17 +188,18 @@ TEST(JpegParser, CasesInsideAndOutsideTheForm)
         JpegImage start = {7, 9, 11, 13, nullptr};
         Decode d(stream, false, start);
         EXPECT_TRUE(NoTablesLeft()) << c.Name;
+        EXPECT_TRUE(RecordDescribesBuffer(d.Image)) << c.Name;
         switch (c.Expect) {
-        case Outcome::SamePicture:
+        case ParserOutcome::SamePicture:
             ASSERT_NE(d.Image.Pixels, nullptr) << c.Name;
             EXPECT_EQ(d.Image.Width, 40u) << c.Name;
             EXPECT_EQ(d.Image.Height, 24u) << c.Name;
             EXPECT_EQ(std::memcmp(d.Image.Pixels, reference.Image.Pixels, reference.PixelCount() * 4), 0) << c.Name;
             break;
-        case Outcome::SomePicture:
+        case ParserOutcome::SomePicture:
             EXPECT_NE(d.Image.Pixels, nullptr) << c.Name;
             break;
-        case Outcome::NoPicture:
+        case ParserOutcome::NoPicture:
             EXPECT_EQ(d.Image.Pixels, nullptr) << c.Name;
             EXPECT_EQ(d.Image.PaddedWidth, 11u) << c.Name; // written only when a scan starts
             break;
@@ -383,31 +234,10 @@ TEST(JpegParser, FieldsAreWrittenAtTheirSegments)
 // scan decoders must agree on every one.
 TEST(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
 {
-    std::vector<std::vector<uint8_t>> bases = {
-        EncodeWithLibjpeg(MakeTestPicture(48, 32, 1), 48, 32, 75),
-        EncodeWithLibjpeg(MakeTestPicture(16, 16, 2), 16, 16, 100),
-        EncodeWithLibjpeg(MakeTestPicture(40, 24, 3), 40, 24, 20),
-    };
-    uint32_t state = 12345;
-    auto next = [&state](uint32_t n) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % n;
-    };
+    const std::vector<std::vector<uint8_t>> streams = DamagedStreams(3000);
     int decoded = 0;
-    for (int iteration = 0; iteration < 3000; iteration++) {
-        std::vector<uint8_t> s = bases[size_t(iteration) % bases.size()];
-        int edits = 1 + int(next(4));
-        for (int e = 0; e < edits; e++) {
-            // Mostly the entropy data (the last two thirds), sometimes anywhere.
-            size_t at = next(4) == 0 ? next(uint32_t(s.size())) : s.size() / 3 + next(uint32_t(s.size() * 2 / 3));
-            switch (next(5)) {
-            case 0: s[at] = uint8_t(next(256)); break;
-            case 1: s[at] ^= uint8_t(1 << next(8)); break;
-            case 2: s.insert(s.begin() + long(at), {0xFF, uint8_t(next(4) ? next(256) : 0xD0 + next(8))}); break;
-            case 3: s.resize(at + 1); break;
-            case 4: s.insert(s.begin() + long(at), {0xFF, 0x00}); break;
-            }
-        }
+    for (size_t iteration = 0; iteration < streams.size(); iteration++) {
+        const std::vector<uint8_t>& s = streams[iteration];
         if (LargestFrameArea(s.data(), s.size()) > 256 * 256)
             continue;
         ExpectScansAgree(s, "iteration " + std::to_string(iteration));

@@ -1,10 +1,12 @@
-// jpeg_test_support.h -- streams encoded by libjpeg at test time, and libjpeg as the peer.
+// jpeg_test_support.h -- streams encoded by libjpeg at test time, libjpeg as the peer, and
+// the edited and damaged streams that the decoder tests and the fuzzer's corpus share.
 #pragma once
 
 #include "tests/image/frame_area.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A synthetic RGB picture (row-major, 3 bytes a pixel): smooth colour gradients, edges and
@@ -30,3 +32,24 @@ std::vector<uint8_t> JoinJpeg(const std::vector<JpegSegment>& segments);
 // Index of the first segment with that marker, or -1.
 int FindSegment(const std::vector<JpegSegment>& segments, uint8_t marker);
 
+
+// The parser's cases: edits of a whole stream (segments reordered, added, changed or cut) and
+// what its decode gives. The unit tests decode them; make_seeds writes them into the fuzzer's
+// corpus.
+enum class ParserOutcome {
+    SamePicture, // the picture of the unedited stream, at its size
+    SomePicture, // a picture (of whatever the damaged data decodes to)
+    NoPicture,   // null Pixels
+};
+struct ParserCase {
+    const char* Name;
+    std::function<std::vector<uint8_t>(std::vector<JpegSegment>, const std::vector<uint8_t>&)> Edit;
+    ParserOutcome Expect;
+};
+extern const std::vector<ParserCase> Parser_Cases;
+
+// The damaged streams of the scan tests: count copies of three small encoded pictures in
+// turn, each with one to four edits (bytes set or flipped, 0xFF pairs and stray markers put
+// in, the stream cut short), mostly in its last two thirds, where the entropy data lies. The
+// same count gives the same streams, and a longer list starts with the shorter one.
+std::vector<std::vector<uint8_t>> DamagedStreams(int count);
