@@ -45,10 +45,7 @@ protected:
         t.push_back(111000);
         Fading = new LoggedPlay(
             PlayLogged(t, Draw_Calls, [](int, uint32_t time) { return KeepPicture(time); }));
-        for (size_t k = 0; k < t.size(); k++)
-            for (size_t p = 0; p < Fading->Play.Shows[k].size(); p++)
-                SavePicture(Fading->Play.Shows[k][p].Picture,
-                            "closing-" + std::to_string(t[k]) + "-" + std::to_string(p));
+        Fading->SavePictures("closing");
     }
     static void TearDownTestSuite()
     {

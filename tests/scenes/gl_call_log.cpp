@@ -189,6 +189,14 @@ std::vector<const LoggedCall*> LoggedPlay::CallsOf(size_t k, CallKinds kinds) co
     return r;
 }
 
+void LoggedPlay::SavePictures(const std::string& prefix) const
+{
+    for (size_t k = 0; k < Times.size(); k++)
+        for (size_t p = 0; p < Play.Shows[k].size(); p++)
+            SavePicture(Play.Shows[k][p].Picture,
+                        prefix + "-" + std::to_string(Times[k]) + "-" + std::to_string(p));
+}
+
 LoggedPlay PlayLogged(const std::vector<uint32_t>& times, CallKinds kinds,
                       const std::function<bool(int, uint32_t)>& keepPixels,
                       const std::function<void(int, uint32_t)>& before)

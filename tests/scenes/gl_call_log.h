@@ -102,6 +102,9 @@ struct LoggedPlay {
     {
         return CallsOf(k, KindsOf({kind}));
     }
+    // SavePicture of every kept presentation, as prefix-TIME-N (N: the presentation's number
+    // in its frame).
+    void SavePictures(const std::string& prefix) const;
 };
 
 // PlayFrames on `times`, recording the calls of `kinds` in every frame.

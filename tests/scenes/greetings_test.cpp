@@ -220,10 +220,7 @@ protected:
                 if (time == 65500) LeaveTourLikeState();
                 if (time == 79000) CallDrawBobsDirectly(Scene_Run->Direct);
             });
-        for (size_t k = 0; k < t.size(); k++)
-            for (size_t p = 0; p < Scene_Run->Play.Shows[k].size(); p++)
-                SavePicture(Scene_Run->Play.Shows[k][p].Picture,
-                            "greet-" + std::to_string(t[k]) + "-" + std::to_string(p));
+        Scene_Run->SavePictures("greet");
     }
     static void TearDownTestSuite()
     {

@@ -121,7 +121,8 @@ struct TourRun : LoggedPlay {
 // last frame left.
 void AddLeadIn(std::vector<uint32_t>& t) { t.insert(t.end(), {39000, 39320, 39580}); }
 
-TourRun* PlayTour(const std::vector<uint32_t>& times,
+// The pictures kept go to $TH_FRAME_DIR as `name`-TIME-N.
+TourRun* PlayTour(const std::string& name, const std::vector<uint32_t>& times,
                   const std::function<bool(int, uint32_t)>& keep)
 {
     TourRun* run = new TourRun;
@@ -130,11 +131,7 @@ TourRun* PlayTour(const std::vector<uint32_t>& times,
         run->Values.push_back(v);
     });
     run->Values.resize(times.size() + 1);
-    for (size_t k = 0; k < times.size(); k++)
-        for (size_t p = 0; p < run->Play.Shows[k].size(); p++)
-            SavePicture(run->Play.Shows[k][p].Picture, "tour-" + std::to_string(times[k]) + "-" +
-                                                           std::to_string(k) + "-" +
-                                                           std::to_string(p));
+    run->SavePictures(name);
     return run;
 }
 
@@ -153,7 +150,7 @@ protected:
         AddLeadIn(t);
         AddTimes(t, 39610, 65790, 20);
         t.push_back(65800);
-        Fifty = PlayTour(t, [](int, uint32_t time) {
+        Fifty = PlayTour("tour-50fps", t, [](int, uint32_t time) {
             return time > 39600 && (time % 1600 == 810 || time % 1600 == 10);
         });
 
@@ -169,7 +166,7 @@ protected:
         AddTimes(t, 65495, 65505, 1);
         AddTimes(t, 65795, 65800, 1);
         t.insert(t.end(), {41150, 41151, 65800});
-        Fine = PlayTour(t, [](int, uint32_t time) {
+        Fine = PlayTour("tour-fine", t, [](int, uint32_t time) {
             return (time >= 41200 && time <= 41210) || (time >= 65499 && time <= 65502) ||
                    (time >= 44410 && time <= 44412) || time == 42801 || time == 46001;
         });
