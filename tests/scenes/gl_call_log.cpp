@@ -19,7 +19,7 @@ int Log_Frame = -1;
 int Swaps_In_Frame = 0;
 int Last_Style = GLU_FILL;
 
-bool Logging(GlCall kind) { return Log && (Log_Kinds >> unsigned(kind) & 1u); }
+bool Logging(GlCall kind) { return Log && Includes(Log_Kinds, kind); }
 
 void Record(GlCall kind, unsigned name, unsigned param, std::initializer_list<double> values,
             bool withState)
@@ -185,7 +185,7 @@ std::vector<const LoggedCall*> LoggedPlay::CallsOf(size_t k, CallKinds kinds) co
                                      [k](const LoggedCall& c) { return c.Frame < int(k); });
     std::vector<const LoggedCall*> r;
     for (auto c = from; c != Calls.end() && c->Frame == int(k); ++c)
-        if (kinds >> unsigned(c->Kind) & 1u) r.push_back(&*c);
+        if (Includes(kinds, c->Kind)) r.push_back(&*c);
     return r;
 }
 

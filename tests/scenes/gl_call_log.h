@@ -51,6 +51,8 @@ constexpr CallKinds KindsOf(std::initializer_list<GlCall> kinds)
     for (GlCall k : kinds) set |= 1u << unsigned(k);
     return set;
 }
+constexpr bool Includes(CallKinds set, GlCall kind) { return (set >> unsigned(kind) & 1u) != 0; }
+
 // What a frame draws: every primitive batch and every run of glyph lists (the 3D text).
 constexpr CallKinds Draw_Calls = KindsOf({GlCall::Begin, GlCall::Lists});
 

@@ -249,7 +249,7 @@ void ExpectFrame(const TourRun& run, size_t k)
         EXPECT_FALSE(run.Shows(k)[0].AllWhite);
         EXPECT_GT(run.Shows(k)[0].Mean, 150.0);
     }
-    EXPECT_EQ(a.Error, unsigned(GL_NO_ERROR)); // any error of the frame: the log leaves them
+    EXPECT_EQ(a.Error, unsigned(GL_NO_ERROR)); // every error of the frame (the log reads none)
     EXPECT_EQ(a.Part_4, 0);
 
     // Exactly one light, chosen by the movie frame the frame began with; in every frame,
