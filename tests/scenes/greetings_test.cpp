@@ -76,8 +76,6 @@ float PhaseAfter(float p, int n)
 double CurveX(float p) { return std::sin(double(2.0f * p)) + std::cos(double(3.0f * p)); }
 double CurveY(float p) { return std::sin(double(3.0f * p)) + std::cos(double(2.0f * p)); }
 
-// The 63 Glow sprites of one batch list lie on the curve from phase p0 on, 0.6 wide at z = -5,
-// the glow upright.
 // The corners of the batch that the glBegin `begin` opens (s, t, x, y, z each): every vertex
 // up to its glEnd, with the texture coordinate set last.
 std::vector<float> CornersOf(const LoggedPlay& run, const LoggedCall* begin)
@@ -100,6 +98,8 @@ std::vector<float> CornersOf(const LoggedPlay& run, const LoggedCall* begin)
     return corners;
 }
 
+// The 63 Glow sprites of one batch list lie on the curve from phase p0 on, 0.6 wide at z = -5,
+// the glow upright.
 void ExpectChain(const LoggedPlay& run, const std::vector<const LoggedCall*>& sprites, float p0)
 {
     ASSERT_EQ(sprites.size(), 63u);
