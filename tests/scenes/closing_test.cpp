@@ -16,7 +16,7 @@
 
 #include <GL/gl.h>
 
-#include "draw_log.h"
+#include "gl_call_log.h"
 #include "scene_play.h"
 
 namespace {
@@ -43,12 +43,9 @@ protected:
         t.insert(t.end(), {Full, 104000, 107000, 107001});
         AddTimes(t, 107020, 110980, 20); // 50 fps through the fade-out
         t.push_back(111000);
-        Fading =
-            new LoggedPlay(PlayLogged(t, [](int, uint32_t time) { return KeepPicture(time); }));
-        for (size_t k = 0; k < t.size(); k++)
-            for (size_t p = 0; p < Fading->Play.Shows[k].size(); p++)
-                SavePicture(Fading->Play.Shows[k][p].Picture,
-                            "closing-" + std::to_string(t[k]) + "-" + std::to_string(p));
+        Fading = new LoggedPlay(
+            PlayLogged(t, Draw_Calls, [](int, uint32_t time) { return KeepPicture(time); }));
+        Fading->SavePictures("closing");
     }
     static void TearDownTestSuite()
     {
@@ -66,13 +63,14 @@ TEST_F(Closing, TitleFrameShowsThumInBlackOnWhiteOnlyOnTheFirstFrame)
     EXPECT_FALSE(shows[0].Final);
     EXPECT_TRUE(shows[1].Final);
     // The title: the four characters, black, unblended, at the running-time text's place.
-    std::vector<const Drawn*> draws = Fading->DrawsOf(k);
+    std::vector<const LoggedCall*> draws = Fading->CallsOf(k, Draw_Calls);
     ASSERT_EQ(draws.size(), 2u);
-    ASSERT_TRUE(draws[0]->Text);
-    EXPECT_EQ(draws[0]->Bytes, "THUM");
-    EXPECT_EQ(draws[0]->Colour[0] + draws[0]->Colour[1] + draws[0]->Colour[2], 0.0f);
-    EXPECT_FALSE(draws[0]->Blend);
-    EXPECT_LT(MatrixDistance(draws[0]->ModelView, Translate(-1, -0.3, -1.9)), 1e-6);
+    ASSERT_EQ(draws[0]->Kind, GlCall::Lists);
+    EXPECT_EQ(draws[0]->Text, "THUM");
+    EXPECT_EQ(draws[0]->State->Colour[0] + draws[0]->State->Colour[1] + draws[0]->State->Colour[2],
+              0.0f);
+    EXPECT_FALSE(draws[0]->State->Blend);
+    EXPECT_LT(MatrixDistance(draws[0]->State->ModelView, Translate(-1, -0.3, -1.9)), 1e-6);
     // The picture: white above and below the letters, which are black (and only black and
     // white, with a thin grey edge at most) across the middle.
     const HarnessFrame& title = shows[0].Picture;
@@ -94,7 +92,8 @@ TEST_F(Closing, TitleFrameShowsThumInBlackOnWhiteOnlyOnTheFirstFrame)
     for (size_t j = 0; j < Fading->Times.size(); j++) {
         if (j == k || Fading->Times[j] <= 100000) continue;
         EXPECT_EQ(Fading->Play.Shows[j].size(), 1u) << "t = " << Fading->Times[j];
-        for (const Drawn* d : Fading->DrawsOf(j)) EXPECT_FALSE(d->Text);
+        for (const LoggedCall* d : Fading->CallsOf(j, Draw_Calls))
+            EXPECT_NE(d->Kind, GlCall::Lists);
     }
 }
 
@@ -113,14 +112,14 @@ TEST_F(Closing, ArtworkStrengthFollowsTheFadeTable)
             EXPECT_EQ(value, Fading->Before(k).Scene_Color);
         }
         // Drawn once, after the step: Creation at that strength on the quad at depth 2.4.
-        std::vector<const Drawn*> draws = Fading->DrawsOf(k);
+        std::vector<const LoggedCall*> draws = Fading->CallsOf(k, Draw_Calls);
         ASSERT_FALSE(draws.empty());
-        const Drawn& quad = *draws.back();
-        EXPECT_EQ(quad.Bound, Fading->Handle(Creation_Record));
-        EXPECT_TRUE(quad.Texture2D && quad.Blend);
-        EXPECT_EQ(quad.BlendDst, GL_ONE);
-        EXPECT_TRUE(SameAlpha(quad.Colour[3], value));
-        EXPECT_LT(MatrixDistance(quad.ModelView, Translate(0, 0, -2.4)), 1e-6);
+        const LoggedCall& quad = *draws.back();
+        EXPECT_EQ(quad.State->Bound, Fading->Handle(Creation_Record));
+        EXPECT_TRUE(quad.State->Texture2D && quad.State->Blend);
+        EXPECT_EQ(quad.State->BlendDst, GL_ONE);
+        EXPECT_TRUE(SameAlpha(quad.State->Colour[3], value));
+        EXPECT_LT(MatrixDistance(quad.State->ModelView, Translate(0, 0, -2.4)), 1e-6);
         // The picture: every pixel the full artwork's times the clamped strength.
         const HarnessFrame& shown = Fading->Ending(k).Picture;
         if (shown.Pixels.empty()) continue;

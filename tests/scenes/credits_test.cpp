@@ -18,7 +18,7 @@
 
 #include <GL/gl.h>
 
-#include "draw_log.h"
+#include "gl_call_log.h"
 #include "render/texture_bank.h"
 #include "scene_play.h"
 #include "scenes/scene_state.h"
@@ -86,7 +86,7 @@ protected:
         for (uint32_t b : {81000u, 83000u, 85000u, 87000u, 89000u, 91000u, 93000u, 95000u, 98000u})
             times.insert(times.end(), {b - 1, b, b + 1, b + 1000});
         times.insert(times.end(), {96120, 99999, End});
-        Stepped = new LoggedPlay(PlayLogged(times, nullptr, [](int, uint32_t t) {
+        Stepped = new LoggedPlay(PlayLogged(times, Draw_Calls, nullptr, [](int, uint32_t t) {
             if (t == Lead_In) LeaveGreetingsState();
         }));
     }
@@ -119,12 +119,12 @@ TEST_F(CreditsWindows, FirstFrameIsWhiteThenP1AtFullStrength)
     EXPECT_EQ(after.Alpha_2, 0.0f);
     EXPECT_EQ(after.Scene_Color, 1.0f);
     EXPECT_NEAR(after.Offset_1, 0.03, 1e-7);
-    std::vector<const Drawn*> draws = Stepped->DrawsOf(k);
+    std::vector<const LoggedCall*> draws = Stepped->CallsOf(k, Draw_Calls);
     ASSERT_GE(draws.size(), 2u);
-    EXPECT_EQ(draws[0]->Bound, Stepped->Handle(P1.Card));
-    EXPECT_EQ(draws[0]->Colour[3], 1.0f);
-    EXPECT_EQ(draws[1]->Bound, Stepped->Handle(P1.Shot));
-    EXPECT_EQ(draws[1]->Colour[3], 1.0f);
+    EXPECT_EQ(draws[0]->State->Bound, Stepped->Handle(P1.Card));
+    EXPECT_EQ(draws[0]->State->Colour[3], 1.0f);
+    EXPECT_EQ(draws[1]->State->Bound, Stepped->Handle(P1.Shot));
+    EXPECT_EQ(draws[1]->State->Colour[3], 1.0f);
     // Only the first frame flashes.
     for (size_t j = k + 1; j + 1 < Stepped->Times.size(); j++)
         EXPECT_EQ(Stepped->Play.Shows[j].size(), 1u) << "t = " << Stepped->Times[j];
@@ -152,43 +152,43 @@ TEST_F(CreditsWindows, EachWindowDrawsItsPairsWithTheirAlphas)
         bool counter = window && window->Counter;
         if (!window) onBoundary++;
 
-        std::vector<const Drawn*> draws = Stepped->DrawsOf(k);
+        std::vector<const LoggedCall*> draws = Stepped->CallsOf(k, Draw_Calls);
         ASSERT_EQ(draws.size(), 2 * pairs + (counter ? 1 : 0) + 2);
         size_t i = 0;
         for (size_t p = 0; p < pairs; p++) {
             const auto& [records, which] = window->Pairs[p];
             const std::pair<int, Mat4> items[2] = {{records.Card, card}, {records.Shot, shot}};
             for (const auto& [record, place] : items) {
-                const Drawn& d = *draws[i++];
-                EXPECT_FALSE(d.Text);
-                EXPECT_EQ(d.Mode, unsigned(GL_QUADS));
-                EXPECT_EQ(d.Bound, Stepped->Handle(record)) << "pair item " << i;
-                EXPECT_TRUE(d.Texture2D && d.Blend);
-                EXPECT_EQ(d.BlendDst, GL_ONE);
-                EXPECT_EQ(d.Colour[0] + d.Colour[1] + d.Colour[2], 3.0f);
-                EXPECT_TRUE(SameAlpha(d.Colour[3], alpha[which])) << "pair item " << i;
-                EXPECT_LT(MatrixDistance(d.ModelView, place), 1e-5);
+                const LoggedCall& d = *draws[i++];
+                EXPECT_EQ(d.Kind, GlCall::Begin);
+                EXPECT_EQ(d.Name, unsigned(GL_QUADS));
+                EXPECT_EQ(d.State->Bound, Stepped->Handle(record)) << "pair item " << i;
+                EXPECT_TRUE(d.State->Texture2D && d.State->Blend);
+                EXPECT_EQ(d.State->BlendDst, GL_ONE);
+                EXPECT_EQ(d.State->Colour[0] + d.State->Colour[1] + d.State->Colour[2], 3.0f);
+                EXPECT_TRUE(SameAlpha(d.State->Colour[3], alpha[which])) << "pair item " << i;
+                EXPECT_LT(MatrixDistance(d.State->ModelView, place), 1e-5);
             }
         }
         if (counter) {
-            const Drawn& d = *draws[i++];
-            ASSERT_TRUE(d.Text);
-            EXPECT_EQ(d.Bytes, std::to_string(t / 10));
-            EXPECT_FALSE(d.Texture2D);
-            EXPECT_TRUE(d.Blend);
-            EXPECT_TRUE(SameAlpha(d.Colour[3], alpha[1]));
-            EXPECT_LT(MatrixDistance(d.ModelView, Translate(-1, -0.3, -1.9)), 1e-6);
+            const LoggedCall& d = *draws[i++];
+            ASSERT_EQ(d.Kind, GlCall::Lists);
+            EXPECT_EQ(d.Text, std::to_string(t / 10));
+            EXPECT_FALSE(d.State->Texture2D);
+            EXPECT_TRUE(d.State->Blend);
+            EXPECT_TRUE(SameAlpha(d.State->Colour[3], alpha[1]));
+            EXPECT_LT(MatrixDistance(d.State->ModelView, Translate(-1, -0.3, -1.9)), 1e-6);
         }
-        const Drawn& background = *draws[i++];
-        EXPECT_EQ(background.Bound, Stepped->Handle(Cube_Front));
-        EXPECT_TRUE(background.Texture2D && background.Blend);
-        EXPECT_EQ(background.BlendDst, GL_ONE);
-        EXPECT_FLOAT_EQ(background.Colour[3], 0.3f);
-        EXPECT_LT(MatrixDistance(background.ModelView, Translate(0, 0, -7)), 1e-6);
-        const Drawn& fade = *draws[i++];
-        EXPECT_FALSE(fade.Texture2D);
-        EXPECT_EQ(fade.BlendDst, GL_SRC_ALPHA);
-        EXPECT_TRUE(SameAlpha(fade.Colour[3], after.Scene_Color));
+        const LoggedCall& background = *draws[i++];
+        EXPECT_EQ(background.State->Bound, Stepped->Handle(Cube_Front));
+        EXPECT_TRUE(background.State->Texture2D && background.State->Blend);
+        EXPECT_EQ(background.State->BlendDst, GL_ONE);
+        EXPECT_FLOAT_EQ(background.State->Colour[3], 0.3f);
+        EXPECT_LT(MatrixDistance(background.State->ModelView, Translate(0, 0, -7)), 1e-6);
+        const LoggedCall& fade = *draws[i++];
+        EXPECT_FALSE(fade.State->Texture2D);
+        EXPECT_EQ(fade.State->BlendDst, GL_SRC_ALPHA);
+        EXPECT_TRUE(SameAlpha(fade.State->Colour[3], after.Scene_Color));
     }
     EXPECT_EQ(onBoundary, 4); // 81000, 85000, 89000 and 93000: only the background
 }
@@ -226,17 +226,17 @@ TEST_F(CreditsWindows, FadesStepOnlyStrictlyInsideTheirWindows)
 TEST_F(CreditsWindows, CounterShowsTheTimeInTenthsWithAlpha1)
 {
     size_t k = Stepped->Index(96120);
-    std::vector<const Drawn*> draws = Stepped->DrawsOf(k);
+    std::vector<const LoggedCall*> draws = Stepped->CallsOf(k, Draw_Calls);
     ASSERT_EQ(draws.size(), 5u);
-    EXPECT_EQ(draws[2]->Bytes, "9612");
-    EXPECT_TRUE(SameAlpha(draws[2]->Colour[3], Stepped->Before(k).Alpha_1));
+    EXPECT_EQ(draws[2]->Text, "9612");
+    EXPECT_TRUE(SameAlpha(draws[2]->State->Colour[3], Stepped->Before(k).Alpha_1));
     EXPECT_EQ(Stepped->After(k).TimeText, "96120");
     // Inside its fade window the counter takes Alpha_1 as the frame found it, before the step.
     k = Stepped->Index(93001);
-    draws = Stepped->DrawsOf(k);
+    draws = Stepped->CallsOf(k, Draw_Calls);
     ASSERT_EQ(draws.size(), 5u);
-    EXPECT_EQ(draws[2]->Bytes, "9300");
-    EXPECT_TRUE(SameAlpha(draws[2]->Colour[3], Stepped->Before(k).Alpha_1));
+    EXPECT_EQ(draws[2]->Text, "9300");
+    EXPECT_TRUE(SameAlpha(draws[2]->State->Colour[3], Stepped->Before(k).Alpha_1));
     EXPECT_NEAR(Stepped->After(k).Alpha_1, Stepped->Before(k).Alpha_1 + 0.01, 1e-6);
 }
 
@@ -316,7 +316,7 @@ protected:
         AddTimes(times, 79020, 79200, 20);
         // P1 at alpha 0 after the first frame: only the background adds anything.
         Scrolled = new LoggedPlay(PlayLogged(
-            times, [](int frame, uint32_t) { return frame >= 2; },
+            times, Draw_Calls, [](int frame, uint32_t) { return frame >= 2; },
             [](int frame, uint32_t t) {
                 if (t == Lead_In) {
                     PutStripeInCubeFront();
@@ -386,7 +386,7 @@ protected:
             uint32_t last = times.back();
             times.push_back(End);
             Faded->push_back(PlayLogged(
-                times,
+                times, Draw_Calls,
                 [last](int, uint32_t t) {
                     return t == First || t == Steady || t == Reference || t == 99000 ||
                            t == 99010 || t == last;

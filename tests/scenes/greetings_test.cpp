@@ -1,9 +1,10 @@
 // greetings_test.cpp -- the greetings scene played by the real programme, with its drawing
-// caught on the way to the GL: the flashes (two on the first frame, one on each name's first
-// frame), which name each frame draws, where and in what colour (after the flash and from the
-// identity on a name's first frame), the boundary frames without a name, a name whose window
-// no frame falls into, the chain of bobs on its curve with its single-precision phase, the
-// cones, the cube room and the circling look-at point, and the state left for the credits.
+// caught on the way to the GL (gl_call_log): the flashes (two on the first frame, one on each
+// name's first frame), which name each frame draws, where and in what colour (after the flash
+// and from the identity on a name's first frame), the boundary frames without a name, a name
+// whose window no frame falls into, the chain of bobs on its curve with its single-precision
+// phase, the cones, the cube room and the circling look-at point, and the state left for the
+// credits.
 // A second play shows each name readable in the picture, against a twin frame without it.
 //
 // Lead-in: the letter tour before the scene is not drawn on this branch, so the run starts
@@ -21,148 +22,19 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "gl_call_log.h"
 #include "render/helpers.h"
 #include "render/texture_bank.h"
-#include "interpose.h"
 #include "scene_play.h"
 #include "scenes/greetings.h"
 #include "scenes/scene_state.h"
 
-struct SDL_Window;
-
 namespace {
 
-enum class CallKind { Cone, Begin, Text };
-
-// One caught call with the state of its moment. Begin: a glBegin batch; for the Glow sprites
-// also its corners (s, t, x, y, z each).
-struct Call {
-    int Frame;
-    CallKind Kind;
-    int Swaps; // presentations earlier in the same frame
-    unsigned Texture;
-    int Style; // Cone: the quadric's draw style set last
-    GLenum Mode;
-    bool Blend, Texture2D, DepthTest;
-    int BlendSrc, BlendDst;
-    float Colour[4];
-    double ModelView[16], Projection[16];
-    int ListBase;
-    std::string Text;
-    std::vector<float> Corners;
-};
-
-std::vector<Call>* Calls = nullptr; // recording while not null
-int Current_Frame = -1;
-int Swaps_In_Frame = 0;
-int Last_Style = GLU_FILL;
-long Open_Batch = -1; // index of the Glow batch taking corners, -1: none
-float Last_S = 0, Last_T = 0;
-
-Call& Record(CallKind kind)
-{
-    Call c{};
-    c.Frame = Current_Frame;
-    c.Kind = kind;
-    c.Swaps = Swaps_In_Frame;
-    GLint v = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
-    c.Texture = unsigned(v);
-    c.Style = Last_Style;
-    c.Blend = glIsEnabled(GL_BLEND);
-    c.Texture2D = glIsEnabled(GL_TEXTURE_2D);
-    c.DepthTest = glIsEnabled(GL_DEPTH_TEST);
-    glGetIntegerv(GL_BLEND_SRC, &v);
-    c.BlendSrc = v;
-    glGetIntegerv(GL_BLEND_DST, &v);
-    c.BlendDst = v;
-    glGetFloatv(GL_CURRENT_COLOR, c.Colour);
-    glGetDoublev(GL_MODELVIEW_MATRIX, c.ModelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, c.Projection);
-    glGetIntegerv(GL_LIST_BASE, &v);
-    c.ListBase = v;
-    Calls->push_back(std::move(c));
-    return Calls->back();
-}
-
-bool Recording() { return Calls && Current_Frame >= 0; }
-
-} // namespace
-
-// The program's calls reach these first; each records and hands on to the real library.
-extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble height,
-                            GLint slices, GLint stacks)
-{
-    using Fn = void (*)(GLUquadric*, GLdouble, GLdouble, GLdouble, GLint, GLint);
-    static Fn real = RealFunction<Fn>("gluCylinder");
-    if (Recording()) Record(CallKind::Cone);
-    real(q, base, top, height, slices, stacks);
-}
-
-extern "C" void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
-{
-    using Fn = void (*)(GLUquadric*, GLenum);
-    static Fn real = RealFunction<Fn>("gluQuadricDrawStyle");
-    Last_Style = int(style);
-    real(q, style);
-}
-
-extern "C" void glBegin(GLenum mode)
-{
-    using Fn = void (*)(GLenum);
-    static Fn real = RealFunction<Fn>("glBegin");
-    if (Recording()) {
-        Call& c = Record(CallKind::Begin);
-        c.Mode = mode;
-        Open_Batch = c.Texture == Glow.Handle ? long(Calls->size()) - 1 : -1;
-    }
-    real(mode);
-}
-
-extern "C" void glTexCoord2f(GLfloat s, GLfloat t)
-{
-    using Fn = void (*)(GLfloat, GLfloat);
-    static Fn real = RealFunction<Fn>("glTexCoord2f");
-    Last_S = s, Last_T = t;
-    real(s, t);
-}
-
-extern "C" void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
-{
-    using Fn = void (*)(GLfloat, GLfloat, GLfloat);
-    static Fn real = RealFunction<Fn>("glVertex3f");
-    if (Recording() && Open_Batch >= 0)
-        (*Calls)[size_t(Open_Batch)].Corners.insert((*Calls)[size_t(Open_Batch)].Corners.end(),
-                                                    {Last_S, Last_T, x, y, z});
-    real(x, y, z);
-}
-
-extern "C" void glEnd()
-{
-    using Fn = void (*)();
-    static Fn real = RealFunction<Fn>("glEnd");
-    Open_Batch = -1;
-    real();
-}
-
-extern "C" void glCallLists(GLsizei n, GLenum type, const GLvoid* lists)
-{
-    using Fn = void (*)(GLsizei, GLenum, const GLvoid*);
-    static Fn real = RealFunction<Fn>("glCallLists");
-    if (Recording() && type == GL_UNSIGNED_BYTE)
-        Record(CallKind::Text).Text.assign(static_cast<const char*>(lists), size_t(n));
-    real(n, type, lists);
-}
-
-extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
-{
-    using Fn = void (*)(SDL_Window*);
-    static Fn real = RealFunction<Fn>("SDL_GL_SwapWindow");
-    Swaps_In_Frame++;
-    real(window);
-}
-
-namespace {
+// The calls the checks read: the cones, the batches with the corners of the bobs' sprites,
+// and the names.
+constexpr CallKinds Greet_Calls = KindsOf({GlCall::Cylinder, GlCall::Begin, GlCall::Lists,
+                                           GlCall::TexCoord, GlCall::Vertex, GlCall::End});
 
 // The names as they should appear: window lo < t < hi, x offset, text.
 struct Name {
@@ -204,27 +76,51 @@ float PhaseAfter(float p, int n)
 double CurveX(float p) { return std::sin(double(2.0f * p)) + std::cos(double(3.0f * p)); }
 double CurveY(float p) { return std::sin(double(3.0f * p)) + std::cos(double(2.0f * p)); }
 
+// The corners of the batch that the glBegin `begin` opens (s, t, x, y, z each): every vertex
+// up to its glEnd, with the texture coordinate set last.
+std::vector<float> CornersOf(const LoggedPlay& run, const LoggedCall* begin)
+{
+    const LoggedCall* first = run.Calls.data();
+    const LoggedCall* end = first + run.Calls.size();
+    float s = 0, t = 0;
+    for (const LoggedCall* c = begin; c != first;)
+        if ((--c)->Kind == GlCall::TexCoord) {
+            s = float(c->Value[0]), t = float(c->Value[1]);
+            break;
+        }
+    std::vector<float> corners;
+    for (const LoggedCall* c = begin + 1; c != end && c->Kind != GlCall::End; ++c) {
+        if (c->Kind == GlCall::TexCoord) s = float(c->Value[0]), t = float(c->Value[1]);
+        if (c->Kind == GlCall::Vertex)
+            corners.insert(corners.end(),
+                           {s, t, float(c->Value[0]), float(c->Value[1]), float(c->Value[2])});
+    }
+    return corners;
+}
+
 // The 63 Glow sprites of one batch list lie on the curve from phase p0 on, 0.6 wide at z = -5,
 // the glow upright.
-void ExpectChain(const std::vector<const Call*>& sprites, float p0)
+void ExpectChain(const LoggedPlay& run, const std::vector<const LoggedCall*>& sprites, float p0)
 {
     ASSERT_EQ(sprites.size(), 63u);
     const float corner[4][4] = {{0, 0, -1, 1}, {1, 0, 1, 1}, {1, 1, 1, -1}, {0, 1, -1, -1}};
     float p = p0;
     for (size_t j = 0; j < sprites.size(); j++, p = PhaseAfter(p, 1)) {
-        const Call& c = *sprites[j];
+        const LoggedCall& c = *sprites[j];
         SCOPED_TRACE("sprite " + std::to_string(j));
-        ASSERT_EQ(c.Mode, GLenum(GL_QUADS));
-        ASSERT_EQ(c.Corners.size(), 20u);
+        ASSERT_EQ(c.Name, GLenum(GL_QUADS));
+        std::vector<float> corners = CornersOf(run, &c);
+        ASSERT_EQ(corners.size(), 20u);
         for (int v = 0; v < 4; v++) {
-            const float* k = &c.Corners[size_t(v) * 5];
+            const float* k = &corners[size_t(v) * 5];
             EXPECT_EQ(k[0], corner[v][0]);
             EXPECT_EQ(k[1], corner[v][1]);
             EXPECT_NEAR(k[2], CurveX(p) + 0.3 * corner[v][2], 2e-5);
             EXPECT_NEAR(k[3], CurveY(p) + 0.3 * corner[v][3], 2e-5);
             EXPECT_EQ(k[4], -5.0f);
         }
-        EXPECT_EQ(c.Colour[0] + c.Colour[1] + c.Colour[2] + c.Colour[3], 4.0f);
+        EXPECT_EQ(c.State->Colour[0] + c.State->Colour[1] + c.State->Colour[2] + c.State->Colour[3],
+                  4.0f);
     }
 }
 
@@ -241,7 +137,7 @@ Own TakeOwn()
     Own o;
     for (int i = 0; i < 8; i++) o.Flags[i] = *f[i];
     o.Phase = Bob_Phase;
-    o.Style = Last_Style;
+    o.Style = QuadricStyle();
     return o;
 }
 
@@ -265,31 +161,16 @@ struct DirectBobs {
     float Phase[2] = {};
 };
 
-struct GreetRun {
-    std::vector<uint32_t> Times;
-    Played Play;
+struct GreetRun : LoggedPlay {
     std::vector<Own> Owns; // [k]: at the start of frame k
-    std::vector<Call> Calls;
     DirectBobs Direct;
-    const Probe& Before(size_t k) const { return Play.Probes[k]; }
-    const Probe& After(size_t k) const { return Play.Probes[k + 1]; }
-    const std::vector<Shown>& Shows(size_t k) const { return Play.Shows[k]; }
-    unsigned Handle(int record) const { return Play.Handles[size_t(record)]; }
-    std::vector<const Call*> Of(size_t frame, CallKind kind, int record = -1) const
+    // Frame k's calls of a kind, only those made with the texture record bound if given.
+    std::vector<const LoggedCall*> Of(size_t frame, GlCall kind, int record = -1) const
     {
-        std::vector<const Call*> r;
-        for (const Call& c : Calls)
-            if (c.Frame == int(frame) && c.Kind == kind &&
-                (record < 0 || c.Texture == Handle(record)))
-                r.push_back(&c);
+        std::vector<const LoggedCall*> r;
+        for (const LoggedCall* c : CallsOf(frame, kind))
+            if (record < 0 || c->State->Bound == Handle(record)) r.push_back(c);
         return r;
-    }
-    size_t Index(uint32_t t) const
-    {
-        for (size_t k = 0; k < Times.size(); k++)
-            if (Times[k] == t) return k;
-        ADD_FAILURE() << "no frame at " << t;
-        return 0;
     }
 };
 GreetRun* Scene_Run = nullptr;
@@ -325,33 +206,21 @@ protected:
     static void SetUpTestSuite()
     {
         Scene_Run = new GreetRun;
-        std::vector<uint32_t>& t = Scene_Run->Times;
-        t = {65500, 65800};                                     // lead-in: tour window, boundary
+        std::vector<uint32_t> t = {65500, 65800};               // lead-in: tour window, boundary
         t.insert(t.end(), {65801, 65802, 65803, 65820, 65840}); // first frames
         for (uint32_t b : {67625u, 69250u, 70875u}) AddTimes(t, b - 1, b + 3, 1);
         t.insert(t.end(), {72499, 72500, 74125}); // no frame inside TOLPA's window
         AddTimes(t, 74126, 74128, 1);
         for (uint32_t b : {75750u, 77375u}) AddTimes(t, b - 1, b + 3, 1);
         t.insert(t.end(), {78999, 79000});
-        std::vector<Call> calls;
-        Calls = &calls;
-        Current_Frame = -1;
-        Scene_Run->Play = PlayFrames(
-            t, [](int, uint32_t time) { return SceneAt(time); },
-            [](int frame, uint32_t time) {
-                Current_Frame = frame;
-                Swaps_In_Frame = 0;
+        static_cast<LoggedPlay&>(*Scene_Run) = PlayLogged(
+            t, Greet_Calls, [](int, uint32_t time) { return SceneAt(time); },
+            [](int, uint32_t time) {
                 Scene_Run->Owns.push_back(TakeOwn());
                 if (time == 65500) LeaveTourLikeState();
                 if (time == 79000) CallDrawBobsDirectly(Scene_Run->Direct);
             });
-        Calls = nullptr;
-        Current_Frame = -1;
-        Scene_Run->Calls = std::move(calls);
-        for (size_t k = 0; k < t.size(); k++)
-            for (size_t p = 0; p < Scene_Run->Play.Shows[k].size(); p++)
-                SavePicture(Scene_Run->Play.Shows[k][p].Picture,
-                            "greet-" + std::to_string(t[k]) + "-" + std::to_string(p));
+        Scene_Run->SavePictures("greet");
     }
     static void TearDownTestSuite()
     {
@@ -409,47 +278,48 @@ TEST_F(Greetings, EachNameAtItsPlaceInTheColourTakenBeforeTheFlash)
         if (!SceneAt(t)) continue;
         SCOPED_TRACE("t = " + std::to_string(t));
         int i = NameAt(t);
-        std::vector<const Call*> texts = Scene_Run->Of(k, CallKind::Text);
+        std::vector<const LoggedCall*> texts = Scene_Run->Of(k, GlCall::Lists);
         if (i < 0) { // a boundary frame
             EXPECT_TRUE(texts.empty());
             continue;
         }
         ASSERT_EQ(texts.size(), 1u);
-        const Call& c = *texts[0];
+        const LoggedCall& c = *texts[0];
         shown[i]++;
         bool first = Scene_Run->Before(k).Part_5 == 1;
         bool newName = Scene_Run->Owns[k].Flags[i] == 1;
         EXPECT_EQ(c.Text, Names[i].Text);
-        EXPECT_EQ(c.ListBase, int(Font_Base));
+        EXPECT_EQ(c.Name, unsigned(Font_Base));
         // The colour taken before the name tests: the alpha the frame began with, even on a
         // name's first frame, which sets it back to 1 only afterwards.
-        EXPECT_EQ(c.Colour[0] + c.Colour[1] + c.Colour[2], 3.0f);
-        EXPECT_EQ(c.Colour[3], Scene_Run->Before(k).Scene_Color);
+        EXPECT_EQ(c.State->Colour[0] + c.State->Colour[1] + c.State->Colour[2], 3.0f);
+        EXPECT_EQ(c.State->Colour[3], Scene_Run->Before(k).Scene_Color);
         EXPECT_EQ(Scene_Run->After(k).Scene_Color,
                   float((newName ? 1.0f : Scene_Run->Before(k).Scene_Color) - 0.012));
-        EXPECT_FALSE(c.Texture2D);
-        EXPECT_TRUE(c.Blend);
-        EXPECT_EQ(c.BlendSrc, GL_SRC_ALPHA);
-        EXPECT_EQ(c.BlendDst, GL_ONE);
-        EXPECT_FALSE(c.DepthTest);
-        EXPECT_LT(MatrixDistance(c.Projection, Normal_View), 1e-6);
+        EXPECT_FALSE(c.State->Texture2D);
+        EXPECT_TRUE(c.State->Blend);
+        EXPECT_EQ(c.State->BlendSrc, GL_SRC_ALPHA);
+        EXPECT_EQ(c.State->BlendDst, GL_ONE);
+        EXPECT_FALSE(c.State->DepthTest);
+        EXPECT_LT(MatrixDistance(c.State->Projection, Normal_View), 1e-6);
         if (newName) {
             // After the flash, into the next back buffer, placed from the identity.
-            EXPECT_EQ(c.Swaps, first ? 2 : 1);
-            EXPECT_LT(MatrixDistance(c.ModelView, Translate(Names[i].X, -0.3, -6.5)), 1e-6);
+            EXPECT_EQ(c.Presented, first ? 2 : 1);
+            EXPECT_LT(MatrixDistance(c.State->ModelView, Translate(Names[i].X, -0.3, -6.5)), 1e-6);
         } else {
-            EXPECT_EQ(c.Swaps, 0);
-            EXPECT_LT(MatrixDistance(c.ModelView, Translate(Names[i].X - 1, -0.2, -5.7)), 1e-6);
+            EXPECT_EQ(c.Presented, 0);
+            EXPECT_LT(MatrixDistance(c.State->ModelView, Translate(Names[i].X - 1, -0.2, -5.7)),
+                      1e-6);
         }
     }
     // The first name's first frame draws it at alpha 0 (the value the scene starts with).
-    EXPECT_EQ(Scene_Run->Of(Scene_Run->Index(65801), CallKind::Text)[0]->Colour[3], 0.0f);
+    EXPECT_EQ(Scene_Run->Of(Scene_Run->Index(65801), GlCall::Lists)[0]->State->Colour[3], 0.0f);
     // From the frame after a flash on: 0.988, 0.976, ...
     for (uint32_t b : {65800u, 67625u, 69250u, 70875u, 74125u, 75750u, 77375u}) {
         SCOPED_TRACE("window from " + std::to_string(b));
-        EXPECT_FLOAT_EQ(Scene_Run->Of(Scene_Run->Index(b + 2), CallKind::Text)[0]->Colour[3],
+        EXPECT_FLOAT_EQ(Scene_Run->Of(Scene_Run->Index(b + 2), GlCall::Lists)[0]->State->Colour[3],
                         0.988f);
-        EXPECT_FLOAT_EQ(Scene_Run->Of(Scene_Run->Index(b + 3), CallKind::Text)[0]->Colour[3],
+        EXPECT_FLOAT_EQ(Scene_Run->Of(Scene_Run->Index(b + 3), GlCall::Lists)[0]->State->Colour[3],
                         0.976f);
     }
     EXPECT_EQ(shown[Skipped], 0);
@@ -470,14 +340,14 @@ TEST_F(Greetings, BobsRunAlongTheCurveWithTheirPhaseInSinglePrecision)
         // 63 steps of 0.1 in single precision per frame: about 6.3, never reset.
         EXPECT_EQ(Scene_Run->Owns[k + 1].Phase, PhaseAfter(p, 63));
         EXPECT_NEAR(Scene_Run->Owns[k + 1].Phase - p, 6.3, 1e-2);
-        std::vector<const Call*> sprites = Scene_Run->Of(k, CallKind::Begin, Glow_Record);
-        ExpectChain(sprites, p);
+        std::vector<const LoggedCall*> sprites = Scene_Run->Of(k, GlCall::Begin, Glow_Record);
+        ExpectChain(*Scene_Run, sprites, p);
         // Under the scene's translation and the 45-degree view: 4.2 in front of the eye.
-        for (const Call* c : sprites) {
-            EXPECT_LT(MatrixDistance(c->ModelView, Translate(0, 0.1, 0.8)), 1e-7);
-            EXPECT_LT(MatrixDistance(c->Projection, Normal_View), 1e-6);
-            EXPECT_TRUE(c->Blend && c->Texture2D && !c->DepthTest);
-            EXPECT_EQ(c->BlendDst, GL_ONE);
+        for (const LoggedCall* c : sprites) {
+            EXPECT_LT(MatrixDistance(c->State->ModelView, Translate(0, 0.1, 0.8)), 1e-7);
+            EXPECT_LT(MatrixDistance(c->State->Projection, Normal_View), 1e-6);
+            EXPECT_TRUE(c->State->Blend && c->State->Texture2D && !c->State->DepthTest);
+            EXPECT_EQ(c->State->BlendDst, GL_ONE);
         }
     }
     EXPECT_EQ(Scene_Run->Owns[Scene_Run->Index(65801)].Phase, 0.0f);
@@ -502,12 +372,12 @@ TEST_F(Greetings, DrawBobsLeavesBothMatricesAsItFoundThem)
     for (float c : d.After.Colour) EXPECT_EQ(c, 1.0f);
     EXPECT_EQ(d.After.Error, unsigned(GL_NO_ERROR));
     // Drawn under the caller's matrices.
-    std::vector<const Call*> sprites =
-        Scene_Run->Of(Scene_Run->Index(79000), CallKind::Begin, Glow_Record);
-    ExpectChain(sprites, d.Phase[0]);
-    for (const Call* c : sprites) {
-        EXPECT_LT(MatrixDistance(c->ModelView, d.ModelView), 1e-7);
-        EXPECT_LT(MatrixDistance(c->Projection, d.Projection), 1e-6);
+    std::vector<const LoggedCall*> sprites =
+        Scene_Run->Of(Scene_Run->Index(79000), GlCall::Begin, Glow_Record);
+    ExpectChain(*Scene_Run, sprites, d.Phase[0]);
+    for (const LoggedCall* c : sprites) {
+        EXPECT_LT(MatrixDistance(c->State->ModelView, d.ModelView), 1e-7);
+        EXPECT_LT(MatrixDistance(c->State->Projection, d.Projection), 1e-6);
     }
 }
 
@@ -526,33 +396,34 @@ TEST_F(Greetings, ConesCubeRoomAndLookAtTurnByOneStepPerFrame)
 
         // Three cones on the z axis, turned by 2a, 3a and 4a; the last in lines, CubeFront
         // still bound.
-        std::vector<const Call*> cones = Scene_Run->Of(k, CallKind::Cone);
+        std::vector<const LoggedCall*> cones = Scene_Run->Of(k, GlCall::Cylinder);
         ASSERT_EQ(cones.size(), 3u);
         const int texture[3] = {Cone_Net, Cube_Front, Cube_Front};
         const int style[3] = {GLU_FILL, GLU_FILL, GLU_LINE};
         for (int i = 0; i < 3; i++) {
-            const Call& c = *cones[size_t(i)];
+            const LoggedCall& c = *cones[size_t(i)];
             SCOPED_TRACE("cone " + std::to_string(i + 1));
-            EXPECT_LT(MatrixDistance(c.ModelView, Multiply(camera, Rotate((i + 2) * a, 0, 0, 1))),
-                      1e-5);
-            EXPECT_LT(MatrixDistance(c.Projection, Normal_View), 1e-6);
-            EXPECT_EQ(c.Texture, Scene_Run->Handle(texture[i]));
+            EXPECT_LT(
+                MatrixDistance(c.State->ModelView, Multiply(camera, Rotate((i + 2) * a, 0, 0, 1))),
+                1e-5);
+            EXPECT_LT(MatrixDistance(c.State->Projection, Normal_View), 1e-6);
+            EXPECT_EQ(c.State->Bound, Scene_Run->Handle(texture[i]));
             EXPECT_EQ(c.Style, style[i]);
-            EXPECT_FLOAT_EQ(c.Colour[3], 0.6f);
-            EXPECT_TRUE(c.Blend && c.Texture2D && !c.DepthTest);
-            EXPECT_EQ(c.BlendSrc, GL_SRC_ALPHA);
-            EXPECT_EQ(c.BlendDst, GL_ONE);
+            EXPECT_FLOAT_EQ(c.State->Colour[3], 0.6f);
+            EXPECT_TRUE(c.State->Blend && c.State->Texture2D && !c.State->DepthTest);
+            EXPECT_EQ(c.State->BlendSrc, GL_SRC_ALPHA);
+            EXPECT_EQ(c.State->BlendDst, GL_ONE);
         }
 
         // The cube room around the eye under the wide view, tumbling by b about x then y, in
         // the cones' colour.
-        std::vector<const Call*> room = Scene_Run->Of(k, CallKind::Begin, Eye_Record);
+        std::vector<const LoggedCall*> room = Scene_Run->Of(k, GlCall::Begin, Eye_Record);
         ASSERT_EQ(room.size(), 1u);
-        EXPECT_LT(
-            MatrixDistance(room[0]->ModelView, Multiply(Rotate(b, 1, 0, 0), Rotate(b, 0, 1, 0))),
-            1e-5);
-        EXPECT_LT(MatrixDistance(room[0]->Projection, Wide_View), 1e-6);
-        EXPECT_FLOAT_EQ(room[0]->Colour[3], 0.6f);
+        EXPECT_LT(MatrixDistance(room[0]->State->ModelView,
+                                 Multiply(Rotate(b, 1, 0, 0), Rotate(b, 0, 1, 0))),
+                  1e-5);
+        EXPECT_LT(MatrixDistance(room[0]->State->Projection, Wide_View), 1e-6);
+        EXPECT_FLOAT_EQ(room[0]->State->Colour[3], 0.6f);
 
         // One step: the look-at point 1/50 radian further on its circle of radius 10 at
         // height 16; eye and up stay.

@@ -83,30 +83,12 @@ const Mat4 Normal_View = Perspective(45, double(Play_Width) / Play_Height, 0.1, 
 const Mat4 Wide_View = Perspective(165, double(Play_Width) / Play_Height, 0.1, 100);
 constexpr double Matrix_Tolerance = 1e-4; // single-precision matrices, values up to ~10
 
-struct TourRun {
-    std::vector<uint32_t> Times;
-    Played Play;
-    std::vector<TourValues> Values;             // [k]: as frame k began
-    std::vector<std::vector<LoggedCall>> Calls; // [k]: frame k's
+// The calls the checks read: what each frame binds, its rods and its perspectives.
+constexpr CallKinds Tour_Calls = KindsOf({GlCall::Bind, GlCall::Cylinder, GlCall::Perspective});
 
-    const Probe& Before(size_t k) const { return Play.Probes[k]; }
-    const Probe& After(size_t k) const { return Play.Probes[k + 1]; }
-    const std::vector<Shown>& Shows(size_t k) const { return Play.Shows[k]; }
-    unsigned Handle(int record) const { return Play.Handles[size_t(record)]; }
-    size_t Index(uint32_t t) const
-    {
-        for (size_t k = 0; k < Times.size(); k++)
-            if (Times[k] == t) return k;
-        ADD_FAILURE() << "no frame at " << t;
-        return 0;
-    }
-    std::vector<const LoggedCall*> CallsOf(size_t k, GlCall kind) const
-    {
-        std::vector<const LoggedCall*> r;
-        for (const LoggedCall& c : Calls[k])
-            if (c.Kind == kind) r.push_back(&c);
-        return r;
-    }
+struct TourRun : LoggedPlay {
+    std::vector<TourValues> Values; // [k]: as frame k began
+
     std::vector<unsigned> BoundIn(size_t k) const
     {
         std::vector<unsigned> r;
@@ -139,29 +121,17 @@ struct TourRun {
 // last frame left.
 void AddLeadIn(std::vector<uint32_t>& t) { t.insert(t.end(), {39000, 39320, 39580}); }
 
-TourRun* PlayTour(const std::vector<uint32_t>& times,
+// The pictures kept go to $TH_FRAME_DIR as `name`-TIME-N.
+TourRun* PlayTour(const std::string& name, const std::vector<uint32_t>& times,
                   const std::function<bool(int, uint32_t)>& keep)
 {
     TourRun* run = new TourRun;
-    run->Times = times;
-    std::vector<LoggedCall> calls;
-    Call_Log = &calls;
-    run->Play = PlayFrames(times, keep, [run](int frame, uint32_t) {
-        Log_Frame = frame;
+    static_cast<LoggedPlay&>(*run) = PlayLogged(times, Tour_Calls, keep, [run](int, uint32_t) {
         TourValues v{Movie_Frame, {Shot_1, Shot_2, Shot_3, Shot_4, Shot_5, Shot_6, Shot_7, Shot_8}};
         run->Values.push_back(v);
     });
-    Call_Log = nullptr;
     run->Values.resize(times.size() + 1);
-    run->Calls.resize(times.size());
-    for (LoggedCall& c : calls)
-        if (c.Frame >= 0 && size_t(c.Frame) < times.size())
-            run->Calls[size_t(c.Frame)].push_back(c);
-    for (size_t k = 0; k < times.size(); k++)
-        for (size_t p = 0; p < run->Play.Shows[k].size(); p++)
-            SavePicture(run->Play.Shows[k][p].Picture, "tour-" + std::to_string(times[k]) + "-" +
-                                                           std::to_string(k) + "-" +
-                                                           std::to_string(p));
+    run->SavePictures(name);
     return run;
 }
 
@@ -180,7 +150,7 @@ protected:
         AddLeadIn(t);
         AddTimes(t, 39610, 65790, 20);
         t.push_back(65800);
-        Fifty = PlayTour(t, [](int, uint32_t time) {
+        Fifty = PlayTour("tour-50fps", t, [](int, uint32_t time) {
             return time > 39600 && (time % 1600 == 810 || time % 1600 == 10);
         });
 
@@ -196,7 +166,7 @@ protected:
         AddTimes(t, 65495, 65505, 1);
         AddTimes(t, 65795, 65800, 1);
         t.insert(t.end(), {41150, 41151, 65800});
-        Fine = PlayTour(t, [](int, uint32_t time) {
+        Fine = PlayTour("tour-fine", t, [](int, uint32_t time) {
             return (time >= 41200 && time <= 41210) || (time >= 65499 && time <= 65502) ||
                    (time >= 44410 && time <= 44412) || time == 42801 || time == 46001;
         });
@@ -279,9 +249,7 @@ void ExpectFrame(const TourRun& run, size_t k)
         EXPECT_FALSE(run.Shows(k)[0].AllWhite);
         EXPECT_GT(run.Shows(k)[0].Mean, 150.0);
     }
-    EXPECT_EQ(a.Error, unsigned(GL_NO_ERROR));
-    for (const LoggedCall& c : run.Calls[k])
-        EXPECT_TRUE(!c.HasState || c.State.Error == GL_NO_ERROR);
+    EXPECT_EQ(a.Error, unsigned(GL_NO_ERROR)); // every error of the frame (the log reads none)
     EXPECT_EQ(a.Part_4, 0);
 
     // Exactly one light, chosen by the movie frame the frame began with; in every frame,
@@ -484,17 +452,17 @@ TEST_F(LetterTour, ShotsStartOnceThenStepRollAndLookAtTheirLetter)
             ASSERT_EQ(letters.size(), 8u);
             for (int i = 0; i < 8; i++) {
                 EXPECT_EQ(letters[size_t(i)]->Name, run->Handle(Letter_Order[i]));
-                EXPECT_LT(MatrixDistance(letters[size_t(i)]->State.ModelView,
+                EXPECT_LT(MatrixDistance(letters[size_t(i)]->State->ModelView,
                                          camera * Translate(-5.3 + 1.5 * i, 0, 0)),
                           Matrix_Tolerance);
-                EXPECT_TRUE(letters[size_t(i)]->State.Lighting);
+                EXPECT_TRUE(letters[size_t(i)]->State->Lighting);
             }
             std::vector<const LoggedCall*> rods = run->CallsOf(k, GlCall::Cylinder);
             ASSERT_EQ(rods.size(), 2u);
             Mat4 rod =
                 camera * Rotate(90, 0, 1, 0) * Rotate(s.Angle_1, 0, 0, 1) * Translate(0, 0, -9);
-            EXPECT_LT(MatrixDistance(rods[0]->State.ModelView, rod), Matrix_Tolerance);
-            EXPECT_LT(MatrixDistance(rods[1]->State.ModelView, rod * Rotate(s.Angle_1, 0, 0, 1)),
+            EXPECT_LT(MatrixDistance(rods[0]->State->ModelView, rod), Matrix_Tolerance);
+            EXPECT_LT(MatrixDistance(rods[1]->State->ModelView, rod * Rotate(s.Angle_1, 0, 0, 1)),
                       Matrix_Tolerance);
         }
 }
@@ -511,7 +479,7 @@ TEST_F(LetterTour, LightsOneAtATimeWithTheTailsColours)
             for (const LoggedCall* c : run->CallsOf(k, GlCall::Bind))
                 if (c->Name == run->Handle(Tunnel_Wall)) walls = c;
             ASSERT_NE(walls, nullptr);
-            const GlState& lit = walls->State;
+            const GlState& lit = *walls->State;
             EXPECT_TRUE(lit.Lighting);
             EXPECT_TRUE(lit.Light0);
             EXPECT_FALSE(lit.Light1);
@@ -582,19 +550,19 @@ TEST_F(LetterTour, TorusBeatThrowsTheCubeBackAndWidensTheViewForTheTori)
             // The cube: front face opaque, the movie frame as its picture at depth Offset_1,
             // tipped by the swing about (1, 1, 0).
             EXPECT_EQ(binds[0]->Name, run->Handle(Cube_Front));
-            EXPECT_FALSE(binds[0]->State.Blend);
+            EXPECT_FALSE(binds[0]->State->Blend);
             EXPECT_EQ(binds[1]->Name, run->Handle(First_Movie_Frame + run->Values[k].Movie_Frame));
-            EXPECT_LT(MatrixDistance(binds[1]->State.ModelView,
+            EXPECT_LT(MatrixDistance(binds[1]->State->ModelView,
                                      Translate(0, 0, s.Offset_1) * Rotate(swing, 1, 1, 0)),
                       Matrix_Tolerance);
-            EXPECT_LT(MatrixDistance(binds[1]->State.Projection, Normal_View), 1e-6);
+            EXPECT_LT(MatrixDistance(binds[1]->State->Projection, Normal_View), 1e-6);
             // The tori: CubeFront, ConeNet, WarningCard under the 165-degree view, added at
             // alpha 0.5 without depth test, turned by 2 Angle_1 and tipped by half the swing.
             Mat4 tori = Translate(0, 0, -5) * Rotate(90, 0, 1, 0) * Rotate(2 * s.Angle_1, 0, 0, 1) *
                         Rotate(swing / 2, 1, 0, 0);
             const int texture[3] = {Cube_Front, Cone_Net, Warning_Card};
             for (int i = 0; i < 3; i++) {
-                const GlState& at = binds[size_t(3 + i)]->State;
+                const GlState& at = *binds[size_t(3 + i)]->State;
                 EXPECT_EQ(binds[size_t(3 + i)]->Name, run->Handle(texture[i]));
                 EXPECT_LT(MatrixDistance(at.ModelView, tori), Matrix_Tolerance);
                 EXPECT_LT(MatrixDistance(at.Projection, Wide_View), 1e-6);
@@ -623,7 +591,7 @@ TEST_F(LetterTour, TorusBeatThrowsTheCubeBackAndWidensTheViewForTheTori)
         size_t k = Fine->Index(t);
         EXPECT_FLOAT_EQ(Fine->After(k).Offset_1, -1.6f);
         const LoggedCall* cube = Fine->CallsOf(k + 1, GlCall::Bind)[1];
-        EXPECT_NEAR(cube->State.ModelView[14], -1.6, 1e-6);
+        EXPECT_NEAR(cube->State->ModelView[14], -1.6, 1e-6);
     }
     // Between beats the cube recedes 0.1 per frame.
     EXPECT_FLOAT_EQ(Fine->After(Fine->Index(41222)).Offset_1, -1.8f);
@@ -638,7 +606,7 @@ TEST_F(LetterTour, MovieCyclesItsFramesAndLeavesBlendingOnForTheWalls)
         SCOPED_TRACE("t = " + std::to_string(Fine->Times[k]));
         std::vector<const LoggedCall*> binds = Fine->CallsOf(k, GlCall::Bind);
         ASSERT_EQ(binds.size(), 1u);
-        EXPECT_TRUE(binds[0]->State.Blend);
+        EXPECT_TRUE(binds[0]->State->Blend);
         int record = First_Movie_Frame + int((Fine->Values[from].Movie_Frame + (k - from)) % 8);
         EXPECT_EQ(binds[0]->Name, Fine->Handle(record));
         EXPECT_TRUE(Fine->After(k).Blend);
@@ -660,9 +628,9 @@ TEST_F(LetterTour, MovieCyclesItsFramesAndLeavesBlendingOnForTheWalls)
         for (const LoggedCall* c : Fifty->CallsOf(k, GlCall::Bind)) {
             if (c->Name != Fifty->Handle(Tunnel_Wall)) continue;
             bool afterMovie = PhaseAt(Fifty->Times[k - 1]) == Phase::Movie;
-            EXPECT_EQ(c->State.Blend, afterMovie) << "t = " << Fifty->Times[k];
-            EXPECT_EQ(c->State.BlendDst, GL_ONE);
-            blended += c->State.Blend;
+            EXPECT_EQ(c->State->Blend, afterMovie) << "t = " << Fifty->Times[k];
+            EXPECT_EQ(c->State->BlendDst, GL_ONE);
+            blended += c->State->Blend;
         }
     }
     EXPECT_EQ(blended, 3);

@@ -78,7 +78,12 @@ TunnelCall* Blended = nullptr;
 TunnelCall* Opaque = nullptr;
 std::vector<unsigned> Handles;
 
-void CallTunnel(TunnelCall& out, bool blend)
+// Every kind of call the tunnel might make, the vertex-level ones included.
+constexpr CallKinds Tunnel_Calls =
+    KindsOf({GlCall::Bind, GlCall::Cylinder, GlCall::Style, GlCall::Perspective, GlCall::Light}) |
+    Vertex_Calls;
+
+void CallTunnel(TunnelCall& out, bool blend, int frame)
 {
     Mat4 camera = LookAt(Eye_Point, Centre_Point, {0, 1, 0});
     glLoadMatrixd(camera.m);
@@ -98,11 +103,9 @@ void CallTunnel(TunnelCall& out, bool blend)
     float saved = Angle_1;
     Angle_1 = Rod_Turn;
     out.Before = TakeGlState();
-    Call_Log = &out.Calls;
-    Log_Vertices = true;
+    LogCalls(&out.Calls, Tunnel_Calls, frame);
     DrawLetterTunnel();
-    Log_Vertices = false;
-    Call_Log = nullptr;
+    StopCallLog();
     out.After = TakeGlState();
     Angle_1 = saved;
     glDisable(GL_LIGHTING);
@@ -118,8 +121,8 @@ protected:
         Played p =
             PlayFrames({39000, 39320, 39580, 39601, 39602}, nullptr, [](int frame, uint32_t) {
                 if (frame != 4) return;
-                CallTunnel(*Blended, true);
-                CallTunnel(*Opaque, false);
+                CallTunnel(*Blended, true, frame);
+                CallTunnel(*Opaque, false, frame);
             });
         Handles = p.Handles;
     }
@@ -234,25 +237,25 @@ TEST_F(LetterTunnel, RodsAndLetterCubesOnTheAxisUnderTheCallersCamera)
             EXPECT_EQ(c.Value[2], 20.0);
             EXPECT_EQ(c.Value[3], 32.0);
             EXPECT_EQ(c.Value[4], 32.0);
-            EXPECT_LT(MatrixDistance(c.State.ModelView, expected[i]), 1e-4);
-            EXPECT_EQ(c.State.Bound, Handles[size_t(texture[i])]);
-            EXPECT_TRUE(c.State.Blend);
-            EXPECT_EQ(c.State.Colour[3], 0.4f);
+            EXPECT_LT(MatrixDistance(c.State->ModelView, expected[i]), 1e-4);
+            EXPECT_EQ(c.State->Bound, Handles[size_t(texture[i])]);
+            EXPECT_TRUE(c.State->Blend);
+            EXPECT_EQ(c.State->Colour[3], 0.4f);
         }
         // The walls in the caller's blending.
-        EXPECT_EQ(binds[0]->State.Blend, call == Blended);
+        EXPECT_EQ(binds[0]->State->Blend, call == Blended);
         // The letter cubes T A S O L A K S, 1.5 apart from x = -5.3. The rods turned blending
         // off, so every front face (drawn just before its letter is bound) is opaque.
         for (size_t i = 1; i < binds.size(); i++)
             if (binds[i]->Name >= Handles[35] && binds[i]->Name <= Handles[40]) {
                 letters.push_back(binds[i]);
                 EXPECT_EQ(binds[i - 1]->Name, Handles[Cube_Front]);
-                EXPECT_FALSE(binds[i - 1]->State.Blend);
+                EXPECT_FALSE(binds[i - 1]->State->Blend);
             }
         ASSERT_EQ(letters.size(), 8u);
         for (int i = 0; i < 8; i++) {
             EXPECT_EQ(letters[size_t(i)]->Name, Handles[size_t(Letter_Order[i])]);
-            EXPECT_LT(MatrixDistance(letters[size_t(i)]->State.ModelView,
+            EXPECT_LT(MatrixDistance(letters[size_t(i)]->State->ModelView,
                                      Multiply(camera, Translate(-5.3 + 1.5 * i, 0, 0))),
                       1e-4);
         }

@@ -2,11 +2,11 @@
 // caught as the real programme draws them.
 //
 // The pictures alone hardly show a wrong axis, sign or distance (the cones fill the view and
-// add up), so the test listens in on the GL: every cone (gluCylinder), draw style and texture
-// binding is recorded with the model-view, projection, blending and colour of that moment,
-// then forwarded to the real library. The expected matrices are built from the scenes'
-// geometry as placements (where each apex lies, how far each cone is turned, the far
-// cluster's table of axes), from the angle and camera values the frame started with.
+// add up), so the test listens in on the GL (gl_call_log): every cone (gluCylinder) and
+// texture binding is recorded with the OpenGL state of that moment and the draw style set
+// last. The expected matrices are built from the scenes' geometry as placements (where each
+// apex lies, how far each cone is turned, the far cluster's table of axes), from the angle
+// and camera values the frame started with.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,76 +15,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "interpose.h"
+#include "gl_call_log.h"
 #include "scene_play.h"
 #include "scenes/scene_state.h"
-
-namespace {
-
-enum class CallKind { Cone, Bind, Style };
-
-struct Call {
-    int Frame;
-    CallKind Kind;
-    unsigned Texture; // Bind: the name bound; Cone: the name bound at the time
-    int Style;        // Style: the draw style set; Cone: the style set last
-    bool Blend;
-    float Alpha;
-    double ModelView[16], Projection[16];
-};
-
-std::vector<Call>* Calls = nullptr; // recording while not null
-int Current_Frame = -1;
-int Last_Style = GLU_FILL;
-
-void Record(CallKind kind, unsigned texture, int style)
-{
-    Call c{};
-    c.Frame = Current_Frame;
-    c.Kind = kind;
-    c.Texture = texture;
-    c.Style = style;
-    c.Blend = glIsEnabled(GL_BLEND);
-    float colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    c.Alpha = colour[3];
-    glGetDoublev(GL_MODELVIEW_MATRIX, c.ModelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, c.Projection);
-    Calls->push_back(c);
-}
-
-} // namespace
-
-// The program's calls reach these first; each records and hands on to the real library.
-extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble height,
-                            GLint slices, GLint stacks)
-{
-    using Fn = void (*)(GLUquadric*, GLdouble, GLdouble, GLdouble, GLint, GLint);
-    static Fn real = RealFunction<Fn>("gluCylinder");
-    if (Calls) {
-        GLint bound = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        Record(CallKind::Cone, unsigned(bound), Last_Style);
-    }
-    real(q, base, top, height, slices, stacks);
-}
-
-extern "C" void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
-{
-    using Fn = void (*)(GLUquadric*, GLenum);
-    static Fn real = RealFunction<Fn>("gluQuadricDrawStyle");
-    Last_Style = int(style);
-    if (Calls) Record(CallKind::Style, 0, int(style));
-    real(q, style);
-}
-
-extern "C" void glBindTexture(GLenum target, GLuint texture)
-{
-    using Fn = void (*)(GLenum, GLuint);
-    static Fn real = RealFunction<Fn>("glBindTexture");
-    real(target, texture);
-    if (Calls && target == GL_TEXTURE_2D) Record(CallKind::Bind, texture, 0);
-}
 
 namespace {
 
@@ -115,46 +48,21 @@ const double Far_Axes[5][3][3] = {
 constexpr int Cone_Net = 0, Cube_Front = 1, Cube_Main = 2, Streaks_Record = 7;
 const int Letter_Order[8] = {35, 36, 37, 38, 39, 36, 40, 37};
 
-struct PlacementRun {
-    std::vector<uint32_t> Times;
-    Played Play;
-    std::vector<Call> Calls;
-    std::vector<const Call*> Of(int frame, CallKind kind) const
-    {
-        std::vector<const Call*> r;
-        for (const Call& c : Calls)
-            if (c.Frame == frame && c.Kind == kind) r.push_back(&c);
-        return r;
-    }
-    int Index(uint32_t t) const
-    {
-        for (size_t k = 0; k < Times.size(); k++)
-            if (Times[k] == t) return int(k);
-        ADD_FAILURE() << "no frame at " << t;
-        return 0;
-    }
-    unsigned Handle(int record) const { return Play.Handles[size_t(record)]; }
-};
-PlacementRun* Drawn = nullptr;
+LoggedPlay* Drawn = nullptr;
 
 class Placement : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Drawn = new PlacementRun;
         // Cone tunnel: first frame, normal frames, a beat, late normal frames; letter row:
         // first frame, a beat in half A, halves A and B at the start and at the end.
-        Drawn->Times = {13301, 13320, 13340, 13600, 13620, 20060, 20080, 26301, 26320,
-                      26400, 26600, 27400, 28100, 29000, 37800, 38600};
-        std::vector<Call> calls;
-        Calls = &calls;
+        std::vector<uint32_t> times = {13301, 13320, 13340, 13600, 13620, 20060, 20080, 26301,
+                                       26320, 26400, 26600, 27400, 28100, 29000, 37800, 38600};
         // Angle_1 as if something before had turned it: the tunnel's first frame resets it.
-        Drawn->Play = PlayFrames(Drawn->Times, nullptr, [](int frame, uint32_t) {
-            Current_Frame = frame;
-            if (frame == 0) Angle_1 = 77.0f;
-        });
-        Calls = nullptr;
-        Drawn->Calls = std::move(calls);
+        Drawn = new LoggedPlay(PlayLogged(times, KindsOf({GlCall::Cylinder, GlCall::Bind}), nullptr,
+                                          [](int frame, uint32_t) {
+                                              if (frame == 0) Angle_1 = 77.0f;
+                                          }));
     }
     static void TearDownTestSuite()
     {
@@ -168,8 +76,8 @@ TEST_F(Placement, ConeTunnelNearConesCubeAndFarCluster)
     ASSERT_TRUE(Drawn->Play.Exited);
     for (uint32_t t : {13301u, 13320u, 13340u, 13600u, 13620u, 20060u, 20080u}) {
         SCOPED_TRACE("t = " + std::to_string(t));
-        int k = Drawn->Index(t);
-        const Probe& before = Drawn->Play.Probes[size_t(k)];
+        size_t k = Drawn->Index(t);
+        const Probe& before = Drawn->Before(k);
         bool first = before.Part_2 == 1;
         double a = first ? 0.0 : before.Angle_1, b = before.Angle_2;
         Vector3 eye = first ? Vector3{0, 0, 24} : before.Position;
@@ -177,7 +85,7 @@ TEST_F(Placement, ConeTunnelNearConesCubeAndFarCluster)
         if (t % 400 <= 20) eye.vZ = 24; // the beat puts the eye back before the camera
         Mat4 camera = LookAt(eye, centre, {0, 1, 0});
 
-        std::vector<const Call*> cones = Drawn->Of(k, CallKind::Cone);
+        std::vector<const LoggedCall*> cones = Drawn->CallsOf(k, GlCall::Cylinder);
         ASSERT_EQ(cones.size(), 8u);
         // Near cones: cone 1 turned by 2a; cone 2's apex is (1, 2, 0) turned by 2a, the cone
         // turned by a; cone 3's apex lies (2, 1, 0) turned by a further on, turned by 2a.
@@ -192,11 +100,11 @@ TEST_F(Placement, ConeTunnelNearConesCubeAndFarCluster)
         const int nearStyle[3] = {GLU_FILL, GLU_FILL, GLU_LINE};
         for (int i = 0; i < 3; i++) {
             SCOPED_TRACE("near cone " + std::to_string(i + 1));
-            EXPECT_LT(MatrixDistance(cones[size_t(i)]->ModelView, near[i]), Tolerance);
-            EXPECT_EQ(cones[size_t(i)]->Texture, Drawn->Handle(nearTexture[i]));
+            EXPECT_LT(MatrixDistance(cones[size_t(i)]->State->ModelView, near[i]), Tolerance);
+            EXPECT_EQ(cones[size_t(i)]->State->Bound, Drawn->Handle(nearTexture[i]));
             EXPECT_EQ(cones[size_t(i)]->Style, nearStyle[i]);
-            EXPECT_TRUE(cones[size_t(i)]->Blend);
-            EXPECT_FLOAT_EQ(cones[size_t(i)]->Alpha, 0.6f);
+            EXPECT_TRUE(cones[size_t(i)]->State->Blend);
+            EXPECT_FLOAT_EQ(cones[size_t(i)]->State->Colour[3], 0.6f);
         }
 
         // Far cluster, in eye space whatever the camera: swaying with a / 25 (radians),
@@ -206,25 +114,26 @@ TEST_F(Placement, ConeTunnelNearConesCubeAndFarCluster)
         for (int i = 0; i < 5; i++) {
             SCOPED_TRACE("far cone " + std::to_string(i + 1));
             for (const auto& axis : Far_Axes[i]) far = far * Rotate(b, axis[0], axis[1], axis[2]);
-            const Call* c = cones[size_t(3 + i)];
-            EXPECT_LT(MatrixDistance(c->ModelView, far), Tolerance);
-            EXPECT_EQ(c->Texture, Drawn->Handle(Cube_Front));
+            const LoggedCall* c = cones[size_t(3 + i)];
+            EXPECT_LT(MatrixDistance(c->State->ModelView, far), Tolerance);
+            EXPECT_EQ(c->State->Bound, Drawn->Handle(Cube_Front));
             EXPECT_EQ(c->Style, GLU_LINE);
-            EXPECT_TRUE(c->Blend);
-            EXPECT_FLOAT_EQ(c->Alpha, 0.6f);
+            EXPECT_TRUE(c->State->Blend);
+            EXPECT_FLOAT_EQ(c->State->Colour[3], 0.6f);
         }
 
         // The picture cube with letter record 37, 22.5 along z in world space, tumbling by b
         // about x and then y.
         // Its front face is added (blending on since the near cones).
         int pictures = 0;
-        std::vector<const Call*> binds = Drawn->Of(k, CallKind::Bind);
+        std::vector<const LoggedCall*> binds = Drawn->CallsOf(k, GlCall::Bind);
         for (size_t i = 1; i < binds.size(); i++) {
-            const Call* c = binds[i];
-            if (c->Texture != Drawn->Handle(37)) continue;
+            const LoggedCall* c = binds[i];
+            if (c->Name != Drawn->Handle(37)) continue;
             pictures++;
-            EXPECT_TRUE(binds[i - 1]->Blend);
-            EXPECT_LT(MatrixDistance(c->ModelView, camera * Translate(0, 0, 22.5) * RotX(b) * RotY(b)),
+            EXPECT_TRUE(binds[i - 1]->State->Blend);
+            EXPECT_LT(MatrixDistance(c->State->ModelView,
+                                     camera * Translate(0, 0, 22.5) * RotX(b) * RotY(b)),
                       Tolerance);
         }
         EXPECT_EQ(pictures, 1);
@@ -237,23 +146,23 @@ TEST_F(Placement, LetterRowTunnelRowAndBox)
     const Mat4 normal = Perspective(45, double(Play_Width) / Play_Height, 0.1, 100);
     for (uint32_t t : {26301u, 26320u, 26400u, 26600u, 27400u, 28100u, 29000u, 37800u, 38600u}) {
         SCOPED_TRACE("t = " + std::to_string(t));
-        int k = Drawn->Index(t);
-        const Probe& before = Drawn->Play.Probes[size_t(k)];
+        size_t k = Drawn->Index(t);
+        const Probe& before = Drawn->Before(k);
         bool first = before.Part_3 == 1;
         double a = first ? 0.0 : before.Angle_1, b = first ? 0.0 : before.Angle_2;
         Vector3 eye = first ? Vector3{-5.3, -1.2, 2} : before.Position;
         Vector3 centre = first ? Vector3{-5.3, 0, 0} : before.View;
         uint32_t phase = (t - 26300) % 1600, half = (t - 26300) / 1600;
-        std::vector<const Call*> cones = Drawn->Of(k, CallKind::Cone);
-        std::vector<const Call*> binds = Drawn->Of(k, CallKind::Bind);
+        std::vector<const LoggedCall*> cones = Drawn->CallsOf(k, GlCall::Cylinder);
+        std::vector<const LoggedCall*> binds = Drawn->CallsOf(k, GlCall::Bind);
         // The letters bound, and with each the blending its cube's front face was drawn with
         // (the cube binds CubeFront for that face just before it binds the letter).
-        std::vector<const Call*> letters;
+        std::vector<const LoggedCall*> letters;
         std::vector<bool> frontBlended;
         for (size_t i = 1; i < binds.size(); i++)
-            if (binds[i]->Texture >= Drawn->Handle(35) && binds[i]->Texture <= Drawn->Handle(40)) {
+            if (binds[i]->Name >= Drawn->Handle(35) && binds[i]->Name <= Drawn->Handle(40)) {
                 letters.push_back(binds[i]);
-                frontBlended.push_back(binds[i - 1]->Blend);
+                frontBlended.push_back(binds[i - 1]->State->Blend);
             }
 
         if (phase < 800) {
@@ -265,9 +174,10 @@ TEST_F(Placement, LetterRowTunnelRowAndBox)
             const int style[3] = {GLU_FILL, GLU_FILL, GLU_LINE};
             for (int i = 0; i < 3; i++) {
                 SCOPED_TRACE("cone " + std::to_string(i + 1));
-                EXPECT_LT(MatrixDistance(cones[size_t(i)]->ModelView, axis * RotZ((i + 2) * b)),
-                          Tolerance);
-                EXPECT_EQ(cones[size_t(i)]->Texture, Drawn->Handle(texture[i]));
+                EXPECT_LT(
+                    MatrixDistance(cones[size_t(i)]->State->ModelView, axis * RotZ((i + 2) * b)),
+                    Tolerance);
+                EXPECT_EQ(cones[size_t(i)]->State->Bound, Drawn->Handle(texture[i]));
                 EXPECT_EQ(cones[size_t(i)]->Style, style[i]);
             }
             // The row: the eight letters in the name's order, 1.5 apart from x = -5.3, seen
@@ -276,11 +186,11 @@ TEST_F(Placement, LetterRowTunnelRowAndBox)
             ASSERT_EQ(letters.size(), 8u);
             for (int i = 0; i < 8; i++) {
                 SCOPED_TRACE("letter " + std::to_string(i));
-                EXPECT_EQ(letters[size_t(i)]->Texture, Drawn->Handle(Letter_Order[i]));
-                EXPECT_LT(MatrixDistance(letters[size_t(i)]->ModelView,
+                EXPECT_EQ(letters[size_t(i)]->Name, Drawn->Handle(Letter_Order[i]));
+                EXPECT_LT(MatrixDistance(letters[size_t(i)]->State->ModelView,
                                          camera * Translate(-5.3 + 1.5 * i, 0, 0)),
                           Tolerance);
-                EXPECT_LT(MatrixDistance(letters[size_t(i)]->Projection, normal), 1e-6);
+                EXPECT_LT(MatrixDistance(letters[size_t(i)]->State->Projection, normal), 1e-6);
                 // Only the first cube is added onto the tunnel; each cube ends with blending off.
                 EXPECT_EQ(frontBlended[size_t(i)], i == 0);
             }
@@ -289,20 +199,21 @@ TEST_F(Placement, LetterRowTunnelRowAndBox)
             // view, tumbling by b about x and then y; then letter k of the name, 2 ahead.
             EXPECT_TRUE(cones.empty());
             int boxes = 0;
-            for (const Call* c : binds) {
-                if (c->Texture != Drawn->Handle(Cube_Main) && c->Texture != Drawn->Handle(Streaks_Record))
+            for (const LoggedCall* c : binds) {
+                if (c->Name != Drawn->Handle(Cube_Main) && c->Name != Drawn->Handle(Streaks_Record))
                     continue;
-                EXPECT_EQ(c->Texture, Drawn->Handle(boxes == 0 ? Cube_Main : Streaks_Record));
+                EXPECT_EQ(c->Name, Drawn->Handle(boxes == 0 ? Cube_Main : Streaks_Record));
                 boxes++;
-                EXPECT_LT(MatrixDistance(c->ModelView, RotX(b) * RotY(b)), Tolerance);
-                EXPECT_LT(MatrixDistance(c->Projection, wide), 1e-6);
+                EXPECT_LT(MatrixDistance(c->State->ModelView, RotX(b) * RotY(b)), Tolerance);
+                EXPECT_LT(MatrixDistance(c->State->Projection, wide), 1e-6);
             }
             EXPECT_EQ(boxes, 2);
             ASSERT_EQ(letters.size(), 1u);
-            EXPECT_EQ(letters[0]->Texture, Drawn->Handle(Letter_Order[half]));
-            EXPECT_LT(MatrixDistance(letters[0]->ModelView, Translate(0, 0, -2) * RotX(b) * RotY(b)),
+            EXPECT_EQ(letters[0]->Name, Drawn->Handle(Letter_Order[half]));
+            EXPECT_LT(MatrixDistance(letters[0]->State->ModelView,
+                                     Translate(0, 0, -2) * RotX(b) * RotY(b)),
                       Tolerance);
-            EXPECT_LT(MatrixDistance(letters[0]->Projection, normal), 1e-6);
+            EXPECT_LT(MatrixDistance(letters[0]->State->Projection, normal), 1e-6);
         }
     }
 }

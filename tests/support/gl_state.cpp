@@ -1,10 +1,10 @@
 // gl_state.cpp -- see gl_state.h.
 #include "gl_state.h"
 
-GlState TakeGlState()
+GlState TakeGlState(bool takeError)
 {
     GlState s;
-    s.Error = glGetError();
+    if (takeError) s.Error = glGetError();
     s.Blend = glIsEnabled(GL_BLEND);
     s.Texture2D = glIsEnabled(GL_TEXTURE_2D);
     s.DepthTest = glIsEnabled(GL_DEPTH_TEST);

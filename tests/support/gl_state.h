@@ -19,5 +19,7 @@ struct GlState {
     unsigned Error = GL_NO_ERROR; // glGetError: taking the snapshot clears it
 };
 
-// The current context's state; needs a current rendering context.
-GlState TakeGlState();
+// The current context's state; needs a current rendering context. With takeError false the
+// GL's error flag is left alone and Error stays GL_NO_ERROR: for snapshots in the middle of a
+// frame whose errors a later snapshot is to see.
+GlState TakeGlState(bool takeError = true);
