@@ -63,7 +63,8 @@ protected:
         StartDemo();
         ASSERT_NE(Main_Window, nullptr);
         ASSERT_EQ(StartTime, startTick);
-        ASSERT_TRUE(TakeMessagesUntil({WM_PAINT, WM_SETFOCUS})) << "no expose and focus for the shown window";
+        ASSERT_TRUE(TakeMessagesUntil({WM_PAINT, WM_SETFOCUS}))
+            << "no expose and focus for the shown window";
         Swaps = 0;
     }
     // One pass; true when it ended the process (exit code 0 expected).

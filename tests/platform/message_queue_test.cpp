@@ -23,7 +23,8 @@ protected:
         ASSERT_NE(Window, nullptr);
         PlatformShowWindow(Window);
         // The desktop's first messages for the shown window, taken off as they come.
-        ASSERT_TRUE(TakeMessagesUntil({WM_PAINT, WM_SETFOCUS})) << "no expose and focus for the shown window";
+        ASSERT_TRUE(TakeMessagesUntil({WM_PAINT, WM_SETFOCUS}))
+            << "no expose and focus for the shown window";
     }
     void TearDown() override
     {

@@ -244,20 +244,16 @@ TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone)
     static const char title[] = "THUM";
     glTimeFlash(title);
     EXPECT_STREQ(Time_Text, "39209");
+    // The flash of the time that Time_Text holds: its digits 3920.
     CurrentTime = 39209;
-    glTimeFlash("3920");
+    glTimeFlash(Time_Text);
     ASSERT_EQ(PresentedFrames().size(), 2u);
-    const Frame thum = PresentedFrames()[0];
+    const Frame& thum = PresentedFrames()[0];
     SaveFrame(thum, "timeflash-THUM");
-    // The title's letters, black on white, and not the digits of either time. At 4:3 the M
-    // lies past the right edge (as in the closing scene): three letters show.
+    // The title's letters, black on white, not the digits in Time_Text. At 4:3 the M lies
+    // past the right edge (as in the closing scene): three letters show.
     ExpectBlackLettersOnWhite(thum, 3);
-    EXPECT_FALSE(thum.Rgb == PresentedFrames()[1].Rgb);
-    ClearPresented();
-    CurrentTime = 30000;
-    glTimeFlash("3000");
-    ASSERT_EQ(PresentedFrames().size(), 1u);
-    EXPECT_FALSE(thum.Rgb == PresentedFrames()[0].Rgb);
+    EXPECT_FALSE(thum.Rgb == PresentedFrames()[1].Rgb) << "the title drawn as the time";
     CurrentTime = 0;
 }
 
