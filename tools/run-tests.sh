@@ -9,7 +9,10 @@ bash "$root/tools/install-packages.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDAL_HUM_TESTS=ON
 cmake --build "$root/build" -j"$(nproc)"
 cd "$root/build"
-# One test at a time: tests that type real keys change the keyboard state every window
-# on the shared display sees. -noreset: the X server must not reset when a test's last
-# connection closes, or the next test's connection can be refused meanwhile.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure
+# As many tests at once as there are cores, all on the one virtual display. Those that need
+# the display to themselves carry RUN_SERIAL and run alone: they type real keys or click
+# (the keyboard state and the pointer are the display's), or count every message their
+# window gets (another window's coming and going sends it focus and expose messages).
+# -noreset: the X server must not reset when a test's last connection closes, or the next
+# test's connection can be refused meanwhile.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)"

@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "harness.h"
 #include "platform/platform.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -124,12 +126,11 @@ TEST(Music, TheStreamsSamplesReachTheOutput)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SoundStreamPlay(16, s), 16);
     // The output runs (writing silence) from SoundInit on, so the tune starts somewhere in
-    // the file: wait until it and some silence after it have been written (within 10 s).
-    for (int i = 0; i < 1000; i++) {
+    // the file: wait until it and some silence after it have been written.
+    EXPECT_TRUE(WaitUntil([&] {
         long onset = FirstSound(Samples(ReadFile(out)));
-        if (onset >= 0 && FileSize(out) >= (onset + long(Rate * 1.2)) * 4) break;
-        usleep(10000);
-    }
+        return onset >= 0 && FileSize(out) >= (onset + long(Rate * 1.2)) * 4;
+    })) << "the tune did not reach the output";
     EXPECT_TRUE(SoundStreamStop(s));
     EXPECT_TRUE(SoundStreamClose(s));
     SoundClose();
@@ -193,8 +194,19 @@ TEST(Music, EveryCallIsSafeWithANullStreamOrWithoutOutput)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-// A whole run in a working directory holding the given "Tolvane.mp3" (or none).
-HarnessResult RunWithMusicFile(const std::vector<uint8_t>* file, bool noMusic)
+// Samples above 1000 in the output, one channel at a time.
+int LoudSamples(const std::string& path)
+{
+    int loud = 0;
+    for (int16_t v : Samples(ReadFile(path))) loud += std::abs(int(v)) > 1000;
+    return loud;
+}
+
+// A whole run in a working directory holding the given "Tolvane.mp3" (or none). The frames
+// pass in virtual time, the music in real time on its own thread: with `heard`, the run
+// waits halfway until it says the music has reached the output.
+HarnessResult RunWithMusicFile(const std::vector<uint8_t>* file, bool noMusic,
+                               const std::function<bool()>& heard = nullptr)
 {
     std::string dir = TempDir() + "/run";
     mkdir(dir.c_str(), 0777);
@@ -207,7 +219,12 @@ HarnessResult RunWithMusicFile(const std::vector<uint8_t>* file, bool noMusic)
     HarnessOptions o;
     o.NoMusic = noMusic;
     o.FrameStep = 1000;
-    o.AtFrameStart = [](int, uint32_t) { usleep(2000); }; // let the music thread run
+    o.AtFrameStart = [&](int frame, uint32_t) {
+        usleep(2000); // let the music thread run
+        if (heard && frame == 56) {
+            EXPECT_TRUE(WaitUntil(heard)) << "no music in the output";
+        }
+    };
     HarnessResult r = RunDemo(o);
     EXPECT_EQ(chdir(previous), 0);
     return r;
@@ -232,15 +249,13 @@ TEST(Music, ARunWithMusicPlaysItToTheOutput)
     AudioToFile(out);
     std::vector<uint8_t> tune = ReadFile(ToneMp3());
     ASSERT_FALSE(tune.empty());
-    HarnessResult r = RunWithMusicFile(&tune, false);
+    HarnessResult r =
+        RunWithMusicFile(&tune, false, [&] { return LoudSamples(out) > Rate / 10; });
     EXPECT_TRUE(r.Exited);
     EXPECT_EQ(r.FramesStarted, 113);
     EXPECT_NE(Music_Stream, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u); // closed by the shutdown
-    std::vector<int16_t> s = Samples(ReadFile(out));
-    int loud = 0;
-    for (int16_t v : s) loud += std::abs(int(v)) > 1000;
-    EXPECT_GT(loud, Rate / 10);
+    EXPECT_GT(LoudSamples(out), Rate / 10);
 }
 
 TEST(Music, MissingEmptyTruncatedOrCorruptFileGivesASilentCompleteRun)

@@ -2,8 +2,6 @@
 // frames, Escape and close, and the exits -- one main-loop pass at a time.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "app/window.h"
 #include "recording_scenes.h"
 #include "render/shared_state.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -56,24 +55,17 @@ protected:
         PlatformSetExitHook(nullptr, nullptr);
     }
 
-    // The real start-up with a window; the desktop's own first messages (map, expose,
-    // focus) are taken off the queue so that only the test's messages remain.
+    // The real start-up with a window; the desktop's own first messages (expose, focus)
+    // are taken off the queue as they come, so that only the test's messages remain.
     void Start(uint32_t startTick)
     {
         Tick = startTick;
         StartDemo();
         ASSERT_NE(Main_Window, nullptr);
         ASSERT_EQ(StartTime, startTick);
-        Drain();
-        usleep(100 * 1000);
-        Drain();
+        ASSERT_TRUE(TakeMessagesUntil({WM_PAINT, WM_SETFOCUS}))
+            << "no expose and focus for the shown window";
         Swaps = 0;
-    }
-    void Drain()
-    {
-        WindowMessage m;
-        while (PlatformPeekMessage(&m)) {
-        }
     }
     // One pass; true when it ended the process (exit code 0 expected).
     bool Pass()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -21,19 +22,14 @@ protected:
         Window = PlatformCreateWindow("QueueTest", "queue", 64, 64, false, PlatformGetModuleHandle());
         ASSERT_NE(Window, nullptr);
         PlatformShowWindow(Window);
-        Drain();
+        // The desktop's first messages for the shown window, taken off as they come.
+        ASSERT_TRUE(TakeMessagesUntil({WM_PAINT, WM_SETFOCUS}))
+            << "no expose and focus for the shown window";
     }
     void TearDown() override
     {
         PlatformDestroyWindow(Window);
         PlatformUnregisterClass("QueueTest", PlatformGetModuleHandle());
-    }
-    void Drain()
-    {
-        SDL_Delay(50);
-        WindowMessage m;
-        while (PlatformPeekMessage(&m)) {
-        }
     }
     // A key event as the desktop delivers it (window id 0: SDL has not named the focus yet).
     static void Key(bool down, SDL_Keycode key, uint16_t mod = 0, bool repeat = false)
@@ -142,7 +138,7 @@ TEST_F(QueueTest, TranslationPutsTheCharacterNextAndDispatchReachesTheProcedure)
         },
         PlatformGetModuleHandle()));
     Window = PlatformCreateWindow("QueueTest", "queue", 64, 64, false, PlatformGetModuleHandle());
-    Drain();
+    ASSERT_TRUE(TakeMessagesUntil({})); // hidden: the desktop sends it nothing
     seen.clear();
     PlatformPostMessage(Window, WM_KEYDOWN, 'Q', 1);
     PlatformPostMessage(Window, WM_KEYUP, 'Q', 1);

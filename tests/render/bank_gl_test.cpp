@@ -28,7 +28,7 @@ GLint LevelParameter(GLenum what)
     return v;
 }
 
-// Image n (1..41) decoded, or no pixels when the picture is not built in.
+// Image n (1..41) decoded; no pixels when it fails to decode.
 struct Decoded {
     JpegImage Image = {};
     explicit Decoded(int n)
@@ -133,14 +133,6 @@ void DrawTextureSquare(GLuint name, float s, int side)
     glMatrixMode(GL_MODELVIEW);
 }
 
-bool PicturesBuiltIn()
-{
-    for (const EmbeddedResource* item : Embedded_Images)
-        if (!item) return false;
-    Decoded probe(1);
-    return probe.Ok();
-}
-
 } // namespace
 
 TEST(TextureBank, AfterStartUpFortyOneDistinctNamesAndNothingElse)
@@ -169,7 +161,6 @@ TEST(TextureBank, EachTextureHasTheLoadersParameters)
 
 TEST(TextureBank, LettersAndIconsSitInTheirRecords)
 {
-    if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     Decoded letterT(28), spider(34), last(41), first(1);
     ASSERT_TRUE(letterT.Ok() && spider.Ok() && last.Ok() && first.Ok());
     EXPECT_TRUE(HoldsImage(TextureBank[35].Handle, letterT.Image));
@@ -187,7 +178,6 @@ TEST(TextureBank, LettersAndIconsSitInTheirRecords)
 
 TEST(TextureBank, PictureUprightWithTAtZeroOnTop)
 {
-    if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     for (int image : {4, 9, 28}) { // the eye, the warning card, the letter T
         ResetGlState();
         Decoded d(image);
@@ -208,7 +198,6 @@ TEST(TextureBank, PictureUprightWithTAtZeroOnTop)
 
 TEST(TextureBank, CoordinatesPastOneRepeatThePicture)
 {
-    if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     ResetGlState();
     // 0..1.5 across 384 pixels: the column at s + 1 is 256 pixels right of the column at s.
     DrawTextureSquare(CubeFront.Handle, 1.5f, 256);
@@ -246,7 +235,6 @@ TEST(GlLoadJpegTexture, AStreamWithNoPictureGivesATextureWithNoImage)
 
 TEST(GlLoadJpegTexture, APictureWhoseSidesAreNoMultipleOf16IsNotSheared)
 {
-    if (!PicturesBuiltIn()) GTEST_SKIP() << "the pictures are not built in yet";
     // Image 3 (128 x 128) with its frame header saying 120 x 100: the decoder gives the
     // top-left 120 x 100 of the picture in rows 128 pixels long (PaddedWidth 128).
     const EmbeddedResource* item = Embedded_Images[2];

@@ -1,6 +1,9 @@
 // The drawing helpers on real GL: what they draw, what they present, the state they leave.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,32 @@ void FillDepth()
     glDrawQuad();
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
+}
+
+// A time flash's picture: white with black letters (grey only at their smoothed edges), the
+// ink in `letters` separate runs of columns, one per character shown.
+void ExpectBlackLettersOnWhite(const Frame& f, int letters)
+{
+    int runs = 0, inkColumns = 0, black = 0, white = 0, tinted = 0;
+    bool inRun = false;
+    for (int x = 0; x < f.Width; ++x) {
+        bool ink = false;
+        for (int y = 0; y < f.Height; ++y) {
+            const uint8_t* p = f.At(x, y);
+            tinted += !(p[0] == p[1] && p[1] == p[2]);
+            black += p[0] == 0;
+            white += p[0] == 255;
+            ink = ink || p[0] < 128;
+        }
+        if (ink) ++inkColumns;
+        if (ink && !inRun) ++runs;
+        inRun = ink;
+    }
+    EXPECT_EQ(tinted, 0) << "pixels not grey";
+    EXPECT_EQ(runs, letters);
+    EXPECT_GT(inkColumns, 80);
+    EXPECT_GT(black, 1000) << "black letters";
+    EXPECT_GT(white, f.Width * f.Height * 3 / 4) << "on white";
 }
 
 float DepthAt(int x, int y)
@@ -163,25 +192,8 @@ TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite)
     ASSERT_EQ(PresentedFrames().size(), 1u);
     const Frame& f = PresentedFrames()[0];
     SaveFrame(f, "timeflash-2640");
-    // Black ink on white, in four separate runs of columns (one per character), all of it
-    // in the left half of the screen's middle band.
-    int runs = 0, inkColumns = 0;
-    bool inRun = false;
-    for (int x = 0; x < f.Width; ++x) {
-        bool ink = false;
-        for (int y = 0; y < f.Height; ++y) {
-            const uint8_t* p = f.At(x, y);
-            if (p[0] < 128) {
-                ink = true;
-                EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << "not grey at " << x << "," << y;
-            }
-        }
-        if (ink) ++inkColumns;
-        if (ink && !inRun) ++runs;
-        inRun = ink;
-    }
-    EXPECT_EQ(runs, 4);
-    EXPECT_GT(inkColumns, 80);
+    // Black ink on white, in four separate runs of columns (one per character).
+    ExpectBlackLettersOnWhite(f, 4);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     GLfloat colour[4], clear[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -195,6 +207,35 @@ TEST(GlTimeFlash, PresentsTheRunningTimeInBlackOnWhite)
     CurrentTime = 0;
 }
 
+TEST(GlTimeFlash, TheTimeShowsAsItsFirstFourDigits)
+{
+    // The flash of each time against the flash of the four digits it should show, given as
+    // text of their own: the same picture, and a different one for the other times.
+    struct Case {
+        uint32_t Time;
+        const char* Digits;
+    };
+    static const Case cases[] = {{30000, "3000"}, {39209, "3920"}, {26400, "2640"}};
+    std::vector<Frame> shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Time);
+        ResetGlState();
+        std::strcpy(Time_Text, "99999"); // stale text from an earlier beat
+        CurrentTime = c.Time;
+        glTimeFlash(Time_Text);
+        EXPECT_EQ(std::string(Time_Text), std::to_string(c.Time));
+        glTimeFlash(c.Digits);
+        ASSERT_EQ(PresentedFrames().size(), 2u);
+        const Frame& time = PresentedFrames()[0];
+        SaveFrame(time, std::string("timeflash-") + c.Digits);
+        ExpectBlackLettersOnWhite(time, 4);
+        EXPECT_TRUE(time.Rgb == PresentedFrames()[1].Rgb) << "not the digits " << c.Digits;
+        for (const Frame& other : shown) EXPECT_FALSE(time.Rgb == other.Rgb);
+        shown.push_back(time);
+    }
+    CurrentTime = 0;
+}
+
 TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone)
 {
     ResetGlState();
@@ -203,13 +244,16 @@ TEST(GlTimeFlash, OtherTextIsDrawnAsGivenAndTimeTextIsLeftAlone)
     static const char title[] = "THUM";
     glTimeFlash(title);
     EXPECT_STREQ(Time_Text, "39209");
-    ASSERT_EQ(PresentedFrames().size(), 1u);
-    SaveFrame(PresentedFrames()[0], "timeflash-THUM");
+    // The flash of the time that Time_Text holds: its digits 3920.
     CurrentTime = 39209;
     glTimeFlash(Time_Text);
     ASSERT_EQ(PresentedFrames().size(), 2u);
-    SaveFrame(PresentedFrames()[1], "timeflash-3920");
-    EXPECT_STREQ(Time_Text, "39209");
+    const Frame& thum = PresentedFrames()[0];
+    SaveFrame(thum, "timeflash-THUM");
+    // The title's letters, black on white, not the digits in Time_Text. At 4:3 the M lies
+    // past the right edge (as in the closing scene): three letters show.
+    ExpectBlackLettersOnWhite(thum, 3);
+    EXPECT_FALSE(thum.Rgb == PresentedFrames()[1].Rgb) << "the title drawn as the time";
     CurrentTime = 0;
 }
 

@@ -4,6 +4,9 @@
 #include "harness.h"
 
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -58,8 +61,15 @@ bool WritePng(const std::string& path, const HarnessFrame& frame)
     PutChunk(out, "IDAT", packed);
     PutChunk(out, "IEND", {});
 
-    FILE* f = std::fopen(path.c_str(), "wb");
+    // Written beside the path and renamed into place: test cases running side by side in
+    // processes of their own can save the same picture at once, and a reader of the
+    // directory never sees half a file.
+    std::string part = path + "." + std::to_string(getpid()) + ".part";
+    FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(part.c_str(), path.c_str()) == 0) return true;
+    std::remove(part.c_str());
+    return false;
 }
