@@ -173,33 +173,6 @@ TEST(GlDrawTorus, OneRingOneSideIsOneStripOfTwoPairs)
     EXPECT_EQ(strip.size(), 32u * 48u); // 32 strips of 50 vertices
 }
 
-namespace {
-
-struct CubeState {
-    bool Depth, Texture, GenS, GenT, Blend;
-    GLint BlendSrc, BlendDst;
-    GLuint Bound;
-    GLfloat Colour[4], Normal[3], ModelView[16];
-};
-
-CubeState ReadCubeState()
-{
-    CubeState s;
-    s.Depth = glIsEnabled(GL_DEPTH_TEST);
-    s.Texture = glIsEnabled(GL_TEXTURE_2D);
-    s.GenS = glIsEnabled(GL_TEXTURE_GEN_S);
-    s.GenT = glIsEnabled(GL_TEXTURE_GEN_T);
-    s.Blend = glIsEnabled(GL_BLEND);
-    s.BlendSrc = Integer(GL_BLEND_SRC);
-    s.BlendDst = Integer(GL_BLEND_DST);
-    s.Bound = GLuint(Integer(GL_TEXTURE_BINDING_2D));
-    glGetFloatv(GL_CURRENT_COLOR, s.Colour);
-    glGetFloatv(GL_CURRENT_NORMAL, s.Normal);
-    glGetFloatv(GL_MODELVIEW_MATRIX, s.ModelView);
-    return s;
-}
-
-} // namespace
 
 TEST(GlDrawPictureCube, LeavesItsStateWhateverItFound)
 {
@@ -217,11 +190,11 @@ TEST(GlDrawPictureCube, LeavesItsStateWhateverItFound)
         glNormal3f(0, 1, 0);
         glTranslatef(0.5f, 0, -4);
         glRotatef(30, 1, 1, 0);
-        CubeState before = ReadCubeState();
+        GlState before = TakeGlState();
         glDrawPictureCube(picture);
-        CubeState after = ReadCubeState();
-        EXPECT_FALSE(after.Depth) << on;
-        EXPECT_TRUE(after.Texture) << on;
+        GlState after = TakeGlState();
+        EXPECT_FALSE(after.DepthTest) << on;
+        EXPECT_TRUE(after.Texture2D) << on;
         EXPECT_FALSE(after.GenS) << on;
         EXPECT_FALSE(after.GenT) << on;
         EXPECT_FALSE(after.Blend) << on;

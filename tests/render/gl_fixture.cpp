@@ -38,21 +38,12 @@ public:
         StartDemo();
         ASSERT_TRUE(Boxes.empty()) << Boxes.front();
         ASSERT_NE(Render_Context, nullptr);
+        static_cast<GlState&>(Startup) = TakeGlState();
         glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &Startup.PerspectiveHint);
         glGetIntegerv(GL_SHADE_MODEL, &Startup.ShadeModel);
         glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &Startup.GenModeS);
         glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &Startup.GenModeT);
         Startup.PolygonSmooth = glIsEnabled(GL_POLYGON_SMOOTH);
-        Startup.DepthTest = glIsEnabled(GL_DEPTH_TEST);
-        Startup.Lighting = glIsEnabled(GL_LIGHTING);
-        Startup.Texture2D = glIsEnabled(GL_TEXTURE_2D);
-        Startup.Blend = glIsEnabled(GL_BLEND);
-        Startup.GenS = glIsEnabled(GL_TEXTURE_GEN_S);
-        Startup.GenT = glIsEnabled(GL_TEXTURE_GEN_T);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, Startup.ClearColour);
-        glGetFloatv(GL_PROJECTION_MATRIX, Startup.Projection);
-        glGetIntegerv(GL_VIEWPORT, Startup.Viewport);
-        glGetIntegerv(GL_MATRIX_MODE, &Startup.MatrixMode);
         PlatformSetSwapHook(KeepFrame, nullptr);
     }
     void TearDown() override

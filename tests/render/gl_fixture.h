@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+#include "gl_state.h"
+
 constexpr int Test_Width = 640;
 constexpr int Test_Height = 480;
 
@@ -37,12 +39,9 @@ GLuint MakeQuarterTexture(Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomR
 // True when the pixel is within `tolerance` of the colour in every channel.
 bool Near(const uint8_t* pixel, Rgb colour, int tolerance = 3);
 // Values recorded right after the start-up's graphics steps.
-struct StartupState {
+struct StartupState : GlState {
     GLint PerspectiveHint, ShadeModel, GenModeS, GenModeT;
-    GLboolean PolygonSmooth, DepthTest, Lighting, Texture2D, Blend, GenS, GenT;
-    GLfloat ClearColour[4];
-    GLfloat Projection[16];
-    GLint Viewport[4], MatrixMode;
+    GLboolean PolygonSmooth;
 };
 const StartupState& StateAfterStartup();
 // The start-up's projection and a clean state: everything off, identity, black clear.

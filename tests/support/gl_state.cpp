@@ -26,6 +26,7 @@ GlState TakeGlState(bool takeError)
     glGetFloatv(GL_CURRENT_COLOR, s.Colour);
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, s.TexCoord);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, s.ClearColour);
+    glGetFloatv(GL_CURRENT_NORMAL, s.Normal);
     glGetDoublev(GL_MODELVIEW_MATRIX, s.ModelView);
     glGetDoublev(GL_PROJECTION_MATRIX, s.Projection);
     glGetIntegerv(GL_VIEWPORT, s.Viewport);

@@ -11,7 +11,7 @@ struct GlState {
     bool Lighting = false, Light0 = false, Light1 = false, ColorMaterial = false;
     int BlendSrc = 0, BlendDst = 0, MatrixMode = 0;
     unsigned Bound = 0; // GL_TEXTURE_BINDING_2D
-    float Colour[4] = {}, TexCoord[4] = {}, ClearColour[4] = {};
+    float Colour[4] = {}, TexCoord[4] = {}, ClearColour[4] = {}, Normal[3] = {};
     double ModelView[16] = {}, Projection[16] = {};
     int Viewport[4] = {};
     // GL_LIGHT0 and GL_LIGHT1: ambient, diffuse, and the position in eye space as stored.
