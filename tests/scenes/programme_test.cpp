@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t Step = 20;             // 50 frames per second
+constexpr uint32_t Step = 20; // 50 frames per second
 
 // A frame well inside each scene, not on a beat: its picture must not be black.
 const uint32_t Inside_Scenes[7] = {5000, 20100, 33100, 40500, 70100, 84100, 104100};
