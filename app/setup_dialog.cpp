@@ -48,25 +48,19 @@ intptr_t SetupDialogProc(DialogHandle dialog, uint32_t message, uintptr_t wParam
         PlatformCheckDlgButton(dialog, IDC_FULLSCREEN, BST_CHECKED);
         return 1; // focus to the first control with a tab stop: "Run Demo"
 
-    case WM_CLOSE:
-        PlatformSendDialogMessage(dialog, WM_COMMAND, IDC_CLOSE, 0);
-        return 1;
+    case WM_CLOSE: PlatformSendDialogMessage(dialog, WM_COMMAND, IDC_CLOSE, 0); return 1;
 
     case WM_COMMAND:
         switch (int(wParam & 0xFFFF)) {
         case IDC_CLOSE:
-        case IDCANCEL:
-            PlatformEndDialog(dialog, 0);
-            PlatformExitProcess(0);
+        case IDCANCEL: PlatformEndDialog(dialog, 0); PlatformExitProcess(0);
         case IDOK:
             PlatformEndDialog(dialog, 0);
             ReadChoices(dialog);
             return 1;
-        default:
-            return 1; // clicks on the check boxes and radio buttons
+        default: return 1; // clicks on the check boxes and radio buttons
         }
 
-    default:
-        return 0;
+    default: return 0;
     }
 }

@@ -15,10 +15,10 @@ constexpr int IDC_NO_MUSIC = 202;       // "No Music"
 constexpr int IDC_640X480 = 301;        // screen size group: 301..303
 constexpr int IDC_800X600 = 302;
 constexpr int IDC_1024X768 = 303;
-constexpr int IDC_16BIT = 304;          // colour depth group: 304..305
+constexpr int IDC_16BIT = 304; // colour depth group: 304..305
 constexpr int IDC_32BIT = 305;
-constexpr int IDC_FULLSCREEN = 306;     // "Fullscreen"
-constexpr int IDC_CLOSE = 101;          // no control: the command a close of the dialog sends
+constexpr int IDC_FULLSCREEN = 306; // "Fullscreen"
+constexpr int IDC_CLOSE = 101;      // no control: the command a close of the dialog sends
 
 // The dialog procedure. Returns 1 for WM_INITDIALOG, WM_CLOSE and every WM_COMMAND that does
 // not end the process, 0 for everything else.

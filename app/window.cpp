@@ -33,8 +33,7 @@ void FailCreation(const char* text)
 
 } // namespace
 
-void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScreen,
-                    int32_t cursor)
+void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScreen, int32_t cursor)
 {
     if (!PlatformRegisterClass(Window_Class_Name, DemoWindowProc, App_Instance)) {
         Report("Failed to register window class.");
@@ -118,8 +117,7 @@ intptr_t DemoWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
     case WM_CLOSE:
         PlatformPostQuitMessage(0); // the window stays until the shutdown releases it
         return 0;
-    default:
-        break;
+    default: break;
     }
     return PlatformDefWindowProc(window, message, wParam, lParam);
 }

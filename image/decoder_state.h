@@ -34,33 +34,37 @@ struct JpegDecoderState {
     // Constant tables and the seven constants of the transform and the colour conversion.
     // Zigzag position -> natural (row-major) index: T.81 Figure A.6.
     uint8_t Zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-         12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-         35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-         58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+                          12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                          35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                          58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
     // round(131072 x s(u) x s(v)) at v x 8 + u, s(0) = 1, s(k) = 1 / (sqrt(2) cos(k pi / 16)),
     // computed offline (the decoder uses no floating point); a unit test recomputes it.
-    uint32_t DequantScale[64] = {131072, 94498,  100318, 111468, 131072, 166823, 242189, 475072,
-         94498,  68129,  72325,  80364,  94498,  120273, 174609, 342508,
-         100318, 72325,  76780,  85314,  100318, 127681, 185364, 363604,
-         111468, 80364,  85314,  94795,  111468, 141871, 205965, 404015,
-         131072, 94498,  100318, 111468, 131072, 166823, 242189, 475072,
-         166823, 120273, 127681, 141871, 166823, 212325, 308249, 604652,
-         242189, 174609, 185364, 205965, 242189, 308249, 447508, 877818,
-         475072, 342508, 363604, 404015, 475072, 604652, 877818, 1721902};
-    int32_t IdctK1 = 45;     // 1/sqrt(2) in 1/64
-    int32_t IdctK2 = 34;     // sqrt(2) cos(3pi/8) in 1/64, truncated (not the rounded 35)
-    int32_t IdctK3 = 83;     // sqrt(2) cos(pi/8) in 1/64, truncated (not the rounded 84)
-    int32_t CrToR = 91881;   // 1.40199 in 1/65536
-    int32_t CbToG = 22553;   // 0.34413 in 1/65536
-    int32_t CrToG = 46799;   // 0.71410 in 1/65536
-    int32_t CbToB = 116129;  // 1.77199 in 1/65536
+    // Kept by hand at eight entries a row:
+    // clang-format off
+    uint32_t DequantScale[64] = {
+        131072,  94498,   100318,  111468,  131072,  166823,  242189,  475072,
+        94498,   68129,   72325,   80364,   94498,   120273,  174609,  342508,
+        100318,  72325,   76780,   85314,   100318,  127681,  185364,  363604,
+        111468,  80364,   85314,   94795,   111468,  141871,  205965,  404015,
+        131072,  94498,   100318,  111468,  131072,  166823,  242189,  475072,
+        166823,  120273,  127681,  141871,  166823,  212325,  308249,  604652,
+        242189,  174609,  185364,  205965,  242189,  308249,  447508,  877818,
+        475072,  342508,  363604,  404015,  475072,  604652,  877818,  1721902};
+    // clang-format on
+    int32_t IdctK1 = 45;    // 1/sqrt(2) in 1/64
+    int32_t IdctK2 = 34;    // sqrt(2) cos(3pi/8) in 1/64, truncated (not the rounded 35)
+    int32_t IdctK3 = 83;    // sqrt(2) cos(pi/8) in 1/64, truncated (not the rounded 84)
+    int32_t CrToR = 91881;  // 1.40199 in 1/65536
+    int32_t CbToG = 22553;  // 0.34413 in 1/65536
+    int32_t CrToG = 46799;  // 0.71410 in 1/65536
+    int32_t CbToB = 116129; // 1.77199 in 1/65536
 
     uint32_t* PixelBuffer = nullptr; // RowLength x (8 x BlockRows) pixels of this decode, or null
     uint32_t ImageHeight;
     uint32_t ImageWidth;
-    uint32_t RowLength;    // pixels per row of PixelBuffer (padded width)
-    uint32_t BlockRows;    // 8-pixel block rows of the padded picture (even)
-    uint32_t BlockCols;    // 8-pixel block columns of the padded picture (even)
+    uint32_t RowLength; // pixels per row of PixelBuffer (padded width)
+    uint32_t BlockRows; // 8-pixel block rows of the padded picture (even)
+    uint32_t BlockCols; // 8-pixel block columns of the padded picture (even)
 
     uint32_t QuantMaxId;
     uint32_t* QuantTables[4]; // 64 entries in natural order; tables 0 and 1 scaled at SOS
@@ -106,8 +110,8 @@ extern JpegDecoderState DecoderState;
 extern bool Jpeg_UseReferenceScan;
 
 // Lower layer (T.81 F.2.2): the routines of the plain form, in their calling order.
-uint32_t ReadBits(int n);                     // next n (0..16) bits, MSB first
-int DecodeHuffmanSymbol(int id, int isAc);    // symbol 0..255, or -1 after consuming 16 bits
+uint32_t ReadBits(int n);                  // next n (0..16) bits, MSB first
+int DecodeHuffmanSymbol(int id, int isAc); // symbol 0..255, or -1 after consuming 16 bits
 void DecodeBlock(int quantIndex, uint32_t tables);
 void DezigzagBlock();
 void ScaleQuantTables();
@@ -120,10 +124,10 @@ void DoubleChromaBlock(const int32_t* source, int32_t (*plane)[64]);
 
 // Parser routines that fill the tables (jpeg_decoder.cpp). Each reads a segment from Cursor
 // (at its length field) and returns false when the segment ends the decode.
-bool ReadQuantTables();   // DQT: 8-bit tables, natural order
+bool ReadQuantTables();              // DQT: 8-bit tables, natural order
 void DezigzagTable(uint32_t* table); // 64 entries, stream (zigzag) order -> natural order
-bool ReadHuffmanTables(); // DHT: length record, code list, symbol list
-void ReleaseDecoderTables(); // frees every table, empties the slots, zeroes the highest ids
+bool ReadHuffmanTables();            // DHT: length record, code list, symbol list
+void ReleaseDecoderTables();         // frees every table, empties the slots, zeroes the highest ids
 
 // Lookup form of table id of the class (built from the code list's length record).
 void BuildHuffmanSearch(int id, int isAc);

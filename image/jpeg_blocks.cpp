@@ -35,8 +35,7 @@ static uint32_t BuildWindow()
     uint32_t i = 0, window = 0;
     for (int n = 0; n < 4; n++) {
         uint8_t b = StreamByte(p, i++);
-        if (b == 0xFF && StreamByte(p, i) == 0)
-            i++;
+        if (b == 0xFF && StreamByte(p, i) == 0) i++;
         window = window << 8 | b;
     }
     return window;
@@ -59,8 +58,7 @@ static void AdvanceBits(int n)
 
 uint32_t ReadBits(int n)
 {
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     uint32_t bits = (BuildWindow() << DecoderState.BitPos) >> (32 - n);
     AdvanceBits(n);
     return bits;
@@ -91,16 +89,14 @@ int DecodeHuffmanSymbol(int id, int isAc)
 
 int32_t Extend(uint32_t v, int s)
 {
-    if (s == 0)
-        return 0;
+    if (s == 0) return 0;
     int32_t value = int32_t(v & 0xFFFF);
     return value < (1 << (s - 1)) ? value - ((1 << s) - 1) : value;
 }
 
 void DezigzagBlock()
 {
-    for (int i = 0; i < 64; i++)
-        DecoderState.ReorderBuffer[i] = DecoderState.CoefBlock[i];
+    for (int i = 0; i < 64; i++) DecoderState.ReorderBuffer[i] = DecoderState.CoefBlock[i];
     for (int i = 0; i < 64; i++)
         DecoderState.CoefBlock[DecoderState.Zigzag[i]] = DecoderState.ReorderBuffer[i];
 }
@@ -109,16 +105,14 @@ void DecodeBlock(int quantIndex, uint32_t tables)
 {
     int32_t* coef = DecoderState.CoefBlock;
     int acId = int(tables & 0xFF), dcId = int((tables >> 8) & 0xFF);
-    for (int i = 1; i < 64; i++)
-        coef[i] = 0;
+    for (int i = 1; i < 64; i++) coef[i] = 0;
 
     // DC. A Huffman miss (the code matched nothing after 16 bits were consumed) counts as a
     // difference of 0: the block keeps its predictor, and the scan goes on. A DC size above
     // 16 (a symbol no 8-bit baseline table holds) cannot be read in one window; it too counts
     // as size 0 and reads no bits.
     int s = DecodeHuffmanSymbol(dcId, 0);
-    if (s < 0 || s > 16)
-        s = 0;
+    if (s < 0 || s > 16) s = 0;
     coef[0] = int32_t(uint32_t(coef[0]) + uint32_t(Extend(ReadBits(s), s)));
     DecoderState.BlockDc = coef[0];
 
@@ -126,13 +120,11 @@ void DecodeBlock(int quantIndex, uint32_t tables)
     int k = 1, r = 63;
     for (;;) {
         int rs = DecodeHuffmanSymbol(acId, 1);
-        if (rs < 0)
-            break; // a miss ends the block as EOB would; its 16 bits stay consumed
-        if (rs == 0xF0) { // ZRL
+        if (rs < 0) break; // a miss ends the block as EOB would; its 16 bits stay consumed
+        if (rs == 0xF0) {  // ZRL
             k += 16;
             r -= 16;
-            if (r <= 0)
-                break;
+            if (r <= 0) break;
             continue;
         }
         int run = rs >> 4, size = rs & 15;
@@ -148,8 +140,7 @@ void DecodeBlock(int quantIndex, uint32_t tables)
             break; // EOB, or a run with size 0 that ends the block once counted
         coef[k] = Extend(ReadBits(size), size);
         k++;
-        if (--r == 0)
-            break; // position 63 filled: no EOB follows
+        if (--r == 0) break; // position 63 filled: no EOB follows
     }
 
     DezigzagBlock();
@@ -199,8 +190,7 @@ static void IdctPass(int32_t* x, int stride, uint32_t b)
 
 void InverseDctBlock(int32_t* block)
 {
-    for (int r = 0; r < 8; r++)
-        IdctPass(block + 8 * r, 1, 0);
+    for (int r = 0; r < 8; r++) IdctPass(block + 8 * r, 1, 0);
     for (int c = 0; c < 8; c++)
         IdctPass(block + c, 8, 0x80800); // 128 x 4096 level shift + 2048 rounding
     for (int i = 0; i < 64; i++) {
@@ -235,8 +225,7 @@ void DecodeMcu(uint32_t blockCol, uint32_t blockRow, uint32_t rowLength)
         d.CoefBlock[0] = d.DcPredY;
         DecodeBlock(0, d.ComponentTables[0]);
         d.DcPredY = d.BlockDc;
-        for (int i = 0; i < 64; i++)
-            d.LumaBlocks[k][i] = d.CoefBlock[i];
+        for (int i = 0; i < 64; i++) d.LumaBlocks[k][i] = d.CoefBlock[i];
     }
     d.CoefBlock[0] = d.DcPredCb;
     DecodeBlock(1, d.ComponentTables[1]);

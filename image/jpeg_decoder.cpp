@@ -50,8 +50,7 @@ namespace {
 inline uint8_t NextByte()
 {
     JpegDecoderState& d = DecoderState;
-    if (d.Cursor == d.End)
-        return 0;
+    if (d.Cursor == d.End) return 0;
     return *d.Cursor++;
 }
 
@@ -82,8 +81,7 @@ void SkipSegment(const uint8_t* segment, uint32_t length)
     JpegDecoderState& d = DecoderState;
     uint32_t left = uint32_t(d.End - segment);
     const uint8_t* end = segment + (length < left ? length : left);
-    if (end > d.Cursor)
-        d.Cursor = end;
+    if (end > d.Cursor) d.Cursor = end;
 }
 
 // Set at SOF0 when the frame header describes the supported frame.
@@ -121,10 +119,8 @@ bool HandleApp0()
     const uint8_t* segment = DecoderState.Cursor;
     uint32_t length = NextWord();
     uint8_t id[5];
-    for (uint8_t& b : id)
-        b = NextByte();
-    if (std::memcmp(id, "JFIF", 5) != 0)
-        return false;
+    for (uint8_t& b : id) b = NextByte();
+    if (std::memcmp(id, "JFIF", 5) != 0) return false;
     SkipSegment(segment, length); // version, density, thumbnail: not read
     return true;
 }
@@ -138,8 +134,7 @@ bool HandleSof0(JpegImage* image)
     // sized from the frame in force at SOS, so a frame header behind the scan would give the
     // record a size other than its buffer's: it ends the decode, and the record keeps the
     // size the picture was decoded at.
-    if (d.PixelBuffer != nullptr)
-        return false;
+    if (d.PixelBuffer != nullptr) return false;
     StepOver(2);
     uint8_t precision = NextByte();
     d.ImageHeight = image->Height = NextWord();
@@ -158,10 +153,8 @@ bool HandleSof0(JpegImage* image)
 void DezigzagTable(uint32_t* table)
 {
     JpegDecoderState& d = DecoderState;
-    for (int i = 0; i < 64; i++)
-        d.ReorderBuffer[i] = int32_t(table[i]);
-    for (int i = 0; i < 64; i++)
-        table[d.Zigzag[i]] = uint32_t(d.ReorderBuffer[i]);
+    for (int i = 0; i < 64; i++) d.ReorderBuffer[i] = int32_t(table[i]);
+    for (int i = 0; i < 64; i++) table[d.Zigzag[i]] = uint32_t(d.ReorderBuffer[i]);
 }
 
 // DQT (T.81 B.2.4.1): one or more tables until the next marker.
@@ -172,19 +165,14 @@ bool ReadQuantTables()
     do {
         uint8_t pqTq = NextByte();
         uint32_t id = pqTq & 15;
-        if (id > 3)
-            return false; // table ids above 3: not supported, the decode ends
-        if (pqTq >> 4 != 0)
-            return false; // 16-bit precision: not supported, the decode ends
-        std::free(d.QuantTables[id]); // a table defined again replaces the earlier one
+        if (id > 3) return false;         // table ids above 3: not supported, the decode ends
+        if (pqTq >> 4 != 0) return false; // 16-bit precision: not supported, the decode ends
+        std::free(d.QuantTables[id]);     // a table defined again replaces the earlier one
         uint32_t* table = static_cast<uint32_t*>(std::malloc(64 * sizeof(uint32_t)));
         d.QuantTables[id] = table;
-        if (table == nullptr)
-            return false;
-        if (id > d.QuantMaxId)
-            d.QuantMaxId = id;
-        for (int i = 0; i < 64; i++)
-            table[i] = NextByte();
+        if (table == nullptr) return false;
+        if (id > d.QuantMaxId) d.QuantMaxId = id;
+        for (int i = 0; i < 64; i++) table[i] = NextByte();
         DezigzagTable(table);
     } while (d.Cursor != d.End && PeekByte(0) != 0xFF);
     return true;
@@ -199,44 +187,36 @@ bool ReadHuffmanTables()
         uint8_t tcTh = NextByte();
         uint32_t id = tcTh & 15;
         bool isAc = (tcTh & 0x10) != 0;
-        if (id > 3)
-            return false; // table ids above 3: not supported, the decode ends
+        if (id > 3) return false; // table ids above 3: not supported, the decode ends
         uint8_t counts[17];
         uint32_t n = 0;
         for (int length = 1; length <= 16; length++) {
             counts[length] = NextByte();
             n += counts[length];
         }
-        if (n > 255)
-            return false; // more than 255 symbols: not supported, the decode ends
+        if (n > 255) return false; // more than 255 symbols: not supported, the decode ends
         int l0 = 16;
         for (int length = 16; length >= 1; length--)
-            if (counts[length])
-                l0 = length;
+            if (counts[length]) l0 = length;
         uint8_t* record = isAc ? d.AcLengths[id] : d.DcLengths[id];
         std::memset(record, 0, 17);
         record[0] = uint8_t(l0);
-        for (int length = l0; length <= 16; length++)
-            record[length - l0 + 1] = counts[length];
+        for (int length = l0; length <= 16; length++) record[length - l0 + 1] = counts[length];
         uint16_t*& codes = isAc ? d.AcCodes[id] : d.DcCodes[id];
         uint8_t*& symbols = isAc ? d.AcSymbols[id] : d.DcSymbols[id];
         std::free(codes); // a table defined again replaces the earlier one
         std::free(symbols);
         codes = static_cast<uint16_t*>(std::malloc((n ? n : 1) * sizeof(uint16_t)));
         symbols = static_cast<uint8_t*>(std::malloc(n ? n : 1));
-        if (codes == nullptr || symbols == nullptr)
-            return false;
+        if (codes == nullptr || symbols == nullptr) return false;
         uint32_t& maxId = isAc ? d.AcMaxId : d.DcMaxId;
-        if (id > maxId)
-            maxId = id;
+        if (id > maxId) maxId = id;
         uint32_t code = 0, k = 0;
         for (int length = 1; length <= 16; length++) {
-            for (uint32_t i = 0; i < counts[length]; i++)
-                codes[k++] = uint16_t(code++);
+            for (uint32_t i = 0; i < counts[length]; i++) codes[k++] = uint16_t(code++);
             code <<= 1;
         }
-        for (uint32_t i = 0; i < n; i++)
-            symbols[i] = NextByte();
+        for (uint32_t i = 0; i < n; i++) symbols[i] = NextByte();
     } while (d.Cursor != d.End && PeekByte(0) != 0xFF);
     return true;
 }
@@ -250,14 +230,12 @@ bool HandleSos(JpegImage* image)
     if (d.PixelBuffer != nullptr)
         return false; // a second scan: not supported, the decode ends with the first picture
     StepOver(2);
-    if (NextByte() != 3)
-        return false; // a scan of other than three components: no picture
+    if (NextByte() != 3) return false; // a scan of other than three components: no picture
     for (int i = 0; i < 3; i++) {
         StepOver(1); // component selector: the order is taken as Y, Cb, Cr
         uint8_t tdTa = NextByte();
         uint32_t dc = tdTa >> 4, ac = tdTa & 15;
-        if (dc > 3 || ac > 3)
-            return false; // table ids above 3: no picture
+        if (dc > 3 || ac > 3) return false; // table ids above 3: no picture
         if (d.DcCodes[dc] == nullptr || d.AcCodes[ac] == nullptr)
             return false; // a Huffman table the scan names is missing: no picture
         d.ComponentTables[i] = dc << 8 | ac;
@@ -274,8 +252,7 @@ bool HandleSos(JpegImage* image)
     if (bytes >= (uint64_t(1) << 32))
         return false; // the buffer size does not fit 32 bits: no picture
     uint32_t* pixels = static_cast<uint32_t*>(std::malloc(size_t(bytes)));
-    if (pixels == nullptr)
-        return false;
+    if (pixels == nullptr) return false;
 
     ScaleQuantTables();
     d.BitPos = 0;
@@ -296,17 +273,13 @@ bool HandleSos(JpegImage* image)
 }
 
 // DRI (T.81 B.2.4.4): an interval of 0 means no restart markers; any other is not supported.
-bool HandleDri()
-{
-    return PeekByte(2) == 0 && PeekByte(3) == 0;
-}
+bool HandleDri() { return PeekByte(2) == 0 && PeekByte(3) == 0; }
 
 } // namespace
 
 void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image)
 {
-    if (image == nullptr)
-        return;
+    if (image == nullptr) return;
     JpegDecoderState& d = DecoderState;
     ReleaseDecoderTables();
     d.Cursor = source;
@@ -320,44 +293,51 @@ void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image)
     while (goOn && d.Cursor != d.End) {
         // Marker scan: any byte up to a 0xFF is passed over; fill bytes 0xFF before the code
         // are passed over too. The end of the stream ends the decode as EOI would.
-        if (*d.Cursor++ != 0xFF)
-            continue;
-        while (d.Cursor != d.End && *d.Cursor == 0xFF)
-            d.Cursor++;
-        if (d.Cursor == d.End)
-            break;
+        if (*d.Cursor++ != 0xFF) continue;
+        while (d.Cursor != d.End && *d.Cursor == 0xFF) d.Cursor++;
+        if (d.Cursor == d.End) break;
         uint8_t code = *d.Cursor++;
         switch (code) {
         case 0xD8: // SOI
             break;
-        case 0xE0:
-            goOn = HandleApp0();
-            break;
-        case 0xC0:
-            goOn = HandleSof0(image);
-            break;
-        case 0xDB:
-            goOn = ReadQuantTables();
-            break;
-        case 0xC4:
-            goOn = ReadHuffmanTables();
-            break;
-        case 0xDA:
-            goOn = HandleSos(image);
-            break;
+        case 0xE0: goOn = HandleApp0(); break;
+        case 0xC0: goOn = HandleSof0(image); break;
+        case 0xDB: goOn = ReadQuantTables(); break;
+        case 0xC4: goOn = ReadHuffmanTables(); break;
+        case 0xDA: goOn = HandleSos(image); break;
         case 0xD9: // EOI
             goOn = false;
             break;
-        case 0xDD:
-            goOn = HandleDri();
-            break;
-        case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
-        case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+        case 0xDD: goOn = HandleDri(); break;
+        case 0xC1:
+        case 0xC2:
+        case 0xC3:
+        case 0xC5:
+        case 0xC6:
+        case 0xC7:
+        case 0xC9:
+        case 0xCA:
+        case 0xCB:
+        case 0xCD:
+        case 0xCE:
+        case 0xCF:
             goOn = false; // other coding processes: not supported, the decode ends
             break;
         case 0xFE: // COM
-        case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: case 0xE6: case 0xE7:
-        case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE:
+        case 0xE1:
+        case 0xE2:
+        case 0xE3:
+        case 0xE4:
+        case 0xE5:
+        case 0xE6:
+        case 0xE7:
+        case 0xE8:
+        case 0xE9:
+        case 0xEA:
+        case 0xEB:
+        case 0xEC:
+        case 0xED:
+        case 0xEE:
         case 0xEF: { // APP1..APP15: skipped by their length
             const uint8_t* segment = d.Cursor;
             SkipSegment(segment, NextWord());
@@ -376,8 +356,7 @@ void DecodeJpeg(const uint8_t* source, uint32_t length, JpegImage* image)
 
 void FreeJpegImage(JpegImage* image)
 {
-    if (image == nullptr)
-        return;
+    if (image == nullptr) return;
     std::free(image->Pixels);
     *image = JpegImage{};
 }

@@ -8,8 +8,7 @@
 
 void DecodeJpegResource(const EmbeddedModule* module, const char* name, JpegImage* image)
 {
-    if (image == nullptr)
-        return;
+    if (image == nullptr) return;
     const EmbeddedResource* resource = FindEmbeddedResource(module, name, "RCDATA");
     // No such item: the same outcome as a stream without a picture, null Pixels; the other
     // fields keep their values, as for a stream without SOF0.

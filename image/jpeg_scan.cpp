@@ -57,18 +57,15 @@ void BuildHuffmanSearch(int id, int isAc)
             uint32_t shift = uint32_t(Jpeg_LookupBits - length);
             uint16_t entry = uint16_t(length << 8 | symbols[s.First[length] + i]);
             for (uint32_t p = code << shift; p < (code + 1) << shift; p++)
-                if (s.Lookup[p] == 0)
-                    s.Lookup[p] = entry;
+                if (s.Lookup[p] == 0) s.Lookup[p] = entry;
         }
     }
-    if (!isAc)
-        return;
+    if (!isAc) return;
     for (uint32_t p = 0; p < (1u << Jpeg_LookupBits); p++) {
         uint32_t entry = s.Lookup[p], length = entry >> 8, symbol = entry & 0xFF;
         uint32_t size = symbol & 15, total = length + size;
         s.AcStep[p] = 0;
-        if (entry == 0 || size == 0 || total > uint32_t(Jpeg_LookupBits))
-            continue;
+        if (entry == 0 || size == 0 || total > uint32_t(Jpeg_LookupBits)) continue;
         uint32_t v = (p >> (uint32_t(Jpeg_LookupBits) - total)) & ((1u << size) - 1);
         s.AcStep[p] = uint32_t(Extend(v, int(size))) << 16 | (symbol >> 4) << 8 | total;
     }
@@ -77,13 +74,13 @@ void BuildHuffmanSearch(int id, int isAc)
 namespace {
 
 struct BitReader {
-    uint64_t Acc;             // unconsumed bits, next bit in bit 63
-    int Bits;                 // number of valid bits in Acc
-    const uint8_t* Next;      // next byte to load
+    uint64_t Acc;        // unconsumed bits, next bit in bit 63
+    int Bits;            // number of valid bits in Acc
+    const uint8_t* Next; // next byte to load
     const uint8_t* End;
-    bool Stopped;             // loaded a 0xFF followed by a non-zero byte: nothing more loads
-    uint32_t Loaded;          // bytes loaded so far
-    const uint8_t* Ring[16];  // addresses of the last 16 loaded bytes (Acc holds at most 8)
+    bool Stopped;            // loaded a 0xFF followed by a non-zero byte: nothing more loads
+    uint32_t Loaded;         // bytes loaded so far
+    const uint8_t* Ring[16]; // addresses of the last 16 loaded bytes (Acc holds at most 8)
 };
 
 // Loads bytes until the buffer holds more than 56 bits (or loading has stopped).
@@ -97,8 +94,7 @@ inline void RefillBytewise(BitReader& r)
         if (b == 0xFF) {
             uint8_t after = left > 1 ? p[1] : 0;
             r.Next = p + (left < 2 ? left : 2);
-            if (after != 0)
-                r.Stopped = true;
+            if (after != 0) r.Stopped = true;
         } else {
             r.Next = p + (left ? 1 : 0);
         }
@@ -119,8 +115,7 @@ inline void Refill(BitReader& r)
             int count = (64 - r.Bits) >> 3;
             uint64_t bytes = __builtin_bswap64(word); // first byte most significant
             r.Acc |= (bytes >> r.Bits) & (~0ull << ((64 - r.Bits) & 7));
-            for (int i = 0; i < count; i++)
-                r.Ring[(r.Loaded + uint32_t(i)) & 15] = r.Next + i;
+            for (int i = 0; i < count; i++) r.Ring[(r.Loaded + uint32_t(i)) & 15] = r.Next + i;
             r.Loaded += uint32_t(count);
             r.Next += count;
             r.Bits += 8 * count;
@@ -153,13 +148,11 @@ inline void Consume(BitReader& r, int n)
 // buffer (the MCU goes to the plain routines).
 inline int DecodeSymbol(BitReader& r, const JpegHuffmanSearch& s, const uint8_t* symbols)
 {
-    if (r.Bits < 16)
-        Refill(r);
+    if (r.Bits < 16) Refill(r);
     uint32_t entry = s.Lookup[r.Acc >> (64 - Jpeg_LookupBits)];
     if (entry) {
         int length = int(entry >> 8);
-        if (length > r.Bits)
-            return -2;
+        if (length > r.Bits) return -2;
         Consume(r, length);
         return int(entry & 0xFF);
     }
@@ -167,14 +160,12 @@ inline int DecodeSymbol(BitReader& r, const JpegHuffmanSearch& s, const uint8_t*
     for (int length = Jpeg_LookupBits + 1; length <= 16; length++) {
         uint32_t offset = uint16_t((window >> (16 - length)) - s.Base[length]);
         if (offset < s.Count[length]) {
-            if (length > r.Bits)
-                return -2;
+            if (length > r.Bits) return -2;
             Consume(r, length);
             return symbols[s.First[length] + offset];
         }
     }
-    if (r.Bits < 16)
-        return -2;
+    if (r.Bits < 16) return -2;
     Consume(r, 16);
     return -1;
 }
@@ -184,15 +175,13 @@ inline bool ReadExtended(BitReader& r, int n, int32_t* value)
 {
     if (r.Bits < n) {
         Refill(r);
-        if (r.Bits < n)
-            return false;
+        if (r.Bits < n) return false;
     }
     int32_t v = int32_t(r.Acc >> (64 - n));
     Consume(r, n);
     *value = v < (1 << (n - 1)) ? v - ((1 << n) - 1) : v;
     return true;
 }
-
 
 inline uint8_t ClampSample(uint32_t y)
 {
@@ -223,8 +212,14 @@ __attribute__((always_inline)) inline void IdctPassLanes(Lanes* x, uint32_t b)
     Lanes t = MulK(45, x[2] - x[6]);
     Lanes e3 = x[2] + x[6] + t;
     Lanes a0 = e0 + e3, a3 = e0 - e3, a1 = e1 + t, a2 = e1 - t;
-    x[0] = a0 + o0; x[7] = a0 - o0; x[1] = a1 + o1; x[6] = a1 - o1;
-    x[2] = a2 + o2; x[5] = a2 - o2; x[3] = a3 + o3; x[4] = a3 - o3;
+    x[0] = a0 + o0;
+    x[7] = a0 - o0;
+    x[1] = a1 + o1;
+    x[6] = a1 - o1;
+    x[2] = a2 + o2;
+    x[5] = a2 - o2;
+    x[3] = a3 + o3;
+    x[4] = a3 - o3;
 }
 
 __attribute__((always_inline)) inline void Transpose(Lanes* r)
@@ -273,8 +268,8 @@ __attribute__((target("avx2"))) void IdctToSamplesAvx2(const uint32_t* transpose
             std::memcpy(&v, &x[k + i], sizeof v);
             r[i] = _mm256_min_epi32(_mm256_srai_epi32(v, 12), max); // below 0: the packs clamp
         }
-        __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(r[0], r[1]),
-                                            _mm256_packus_epi32(r[2], r[3]));
+        __m256i bytes =
+            _mm256_packus_epi16(_mm256_packus_epi32(r[0], r[1]), _mm256_packus_epi32(r[2], r[3]));
         bytes = _mm256_permutevar8x32_epi32(bytes, order); // rows k..k+3, 8 bytes each
         __m128i lo = _mm256_castsi256_si128(bytes), hi = _mm256_extracti128_si256(bytes, 1);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * stride), lo);
@@ -295,8 +290,7 @@ void IdctToSamplesPortable(const uint32_t* transposed, uint8_t* out, int stride)
     Lanes x[8];
     IdctLanes(transposed, x);
     for (int k = 0; k < 8; k++)
-        for (int c = 0; c < 8; c++)
-            out[k * stride + c] = ClampSample(x[k][c]);
+        for (int c = 0; c < 8; c++) out[k * stride + c] = ClampSample(x[k][c]);
 }
 
 inline void IdctToSamples(const uint32_t* transposed, uint8_t* out, int stride)
@@ -318,13 +312,11 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
         std::memcpy(coef + 8 * i, &zero, sizeof zero); // for 256 bytes (10% of the decode)
 
     int s = DecodeSymbol(r, d.DcSearch[dcId], d.DcSymbols[dcId]);
-    if (s == -2)
-        return false;
+    if (s == -2) return false;
     if (s < 0 || s > 16)
         s = 0; // as the plain DecodeBlock: a miss or an unreadable size is a difference of 0
     int32_t diff = 0;
-    if (s && !ReadExtended(r, s, &diff))
-        return false;
+    if (s && !ReadExtended(r, s, &diff)) return false;
     uint32_t dc = uint32_t(*predictor) + uint32_t(diff);
     *predictor = int32_t(dc);
     coef[0] = dc * quant[0];
@@ -334,8 +326,7 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
     int k = 1;
     bool acPresent = false;
     while (k < 64) {
-        if (r.Bits < 32)
-            Refill(r);
+        if (r.Bits < 32) Refill(r);
         // Code and value from one lookup, when both are in the buffer and the run stays
         // inside the block (else the step below decides, as the plain routine does).
         uint32_t step = ac.AcStep[r.Acc >> (64 - Jpeg_LookupBits)];
@@ -345,28 +336,25 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
                 Consume(r, total);
                 k += run;
                 int natural = d.Zigzag[k];
-                coef[(natural & 7) << 3 | natural >> 3] = uint32_t(int32_t(step) >> 16) * quant[natural];
+                coef[(natural & 7) << 3 | natural >> 3] =
+                    uint32_t(int32_t(step) >> 16) * quant[natural];
                 acPresent = true;
                 k++;
                 continue;
             }
         }
         int rs = DecodeSymbol(r, ac, acSymbols);
-        if (rs == -2)
-            return false;
-        if (rs < 0)
-            break;
+        if (rs == -2) return false;
+        if (rs < 0) break;
         if (rs == 0xF0) {
             k += 16;
             continue;
         }
         int run = rs >> 4, size = rs & 15;
         k += run;
-        if (k > 63 || size == 0)
-            break;
+        if (k > 63 || size == 0) break;
         int32_t v;
-        if (!ReadExtended(r, size, &v))
-            return false;
+        if (!ReadExtended(r, size, &v)) return false;
         int natural = d.Zigzag[k];
         coef[(natural & 7) << 3 | natural >> 3] = uint32_t(v) * quant[natural]; // transposed
         acPresent = true;
@@ -375,8 +363,7 @@ bool DecodeBlockFast(BitReader& r, int dcId, int acId, int32_t* predictor, const
 
     if (!acPresent) {
         uint8_t sample = ClampSample(coef[0] + 0x80800u);
-        for (int y = 0; y < 8; y++)
-            std::memset(out + y * stride, sample, 8);
+        for (int y = 0; y < 8; y++) std::memset(out + y * stride, sample, 8);
         return true;
     }
     IdctToSamples(coef, out, stride);
@@ -397,8 +384,7 @@ ColourTables Colour;
 void PrepareScanDecoder()
 {
     static bool prepared = false;
-    if (prepared)
-        return;
+    if (prepared) return;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     Has_Avx2 = __builtin_cpu_supports("avx2");
@@ -478,11 +464,11 @@ bool DecodeMcuFast(BitReader& r, uint32_t* out, uint32_t rowLength)
         if (!DecodeBlockFast(r, yDc, yAc, &d.DcPredY, d.QuantTables[0],
                              luma + 128 * (k / 2) + 8 * (k % 2), 16))
             return false;
-    if (!DecodeBlockFast(r, int(d.ComponentTables[1] >> 8 & 0xFF),
-                         int(d.ComponentTables[1] & 0xFF), &d.DcPredCb, d.QuantTables[1], cb, 8))
+    if (!DecodeBlockFast(r, int(d.ComponentTables[1] >> 8 & 0xFF), int(d.ComponentTables[1] & 0xFF),
+                         &d.DcPredCb, d.QuantTables[1], cb, 8))
         return false;
-    if (!DecodeBlockFast(r, int(d.ComponentTables[2] >> 8 & 0xFF),
-                         int(d.ComponentTables[2] & 0xFF), &d.DcPredCr, d.QuantTables[1], cr, 8))
+    if (!DecodeBlockFast(r, int(d.ComponentTables[2] >> 8 & 0xFF), int(d.ComponentTables[2] & 0xFF),
+                         &d.DcPredCr, d.QuantTables[1], cr, 8))
         return false;
     ConvertMcu(luma, cb, cr, out, rowLength);
     return true;
@@ -510,8 +496,7 @@ void DecodeScan()
             ReaderPosition(r, &cursor, &bitPos);
             int32_t predY = d.DcPredY, predCb = d.DcPredCb, predCr = d.DcPredCr;
             uint32_t* out = d.PixelBuffer + size_t(8 * d.BlockRow) * d.RowLength + 8 * d.BlockCol;
-            if (DecodeMcuFast(r, out, d.RowLength))
-                continue;
+            if (DecodeMcuFast(r, out, d.RowLength)) continue;
             // The MCU needs bits behind a 0xFF that is not followed by 0x00: from here on the
             // plain routines decode, from this MCU's first bit.
             d.Cursor = cursor;
@@ -525,8 +510,7 @@ void DecodeScan()
                 if (d.BlockCol == d.BlockCols) {
                     d.BlockCol = 0;
                     d.BlockRow += 2;
-                    if (d.BlockRow == d.BlockRows)
-                        return;
+                    if (d.BlockRow == d.BlockRows) return;
                 }
             }
         }

@@ -54,22 +54,22 @@ constexpr uint32_t WS_SYSMENU_BIT = 0x00080000;  // system menu: the close box
 constexpr uint32_t DS_CENTER_BIT = 0x00000800;   // centred on the screen
 
 // Limits on what a template may hold.
-constexpr int Max_Controls = 64;         // controls in one dialog
-constexpr int Max_Dialog_Units = 2000;   // any coordinate or size, in dialog units
-constexpr int Max_Text_Length = 255;     // bytes of one text
-constexpr int Min_Font_Points = 4;       // the dialog font's size range
+constexpr int Max_Controls = 64;       // controls in one dialog
+constexpr int Max_Dialog_Units = 2000; // any coordinate or size, in dialog units
+constexpr int Max_Text_Length = 255;   // bytes of one text
+constexpr int Min_Font_Points = 4;     // the dialog font's size range
 constexpr int Max_Font_Points = 72;
 
 enum ControlKind { GroupBox, AutoCheckBox, AutoRadioButton, LeftText, PushButton };
 
 struct DialogControl {
     ControlKind Kind;
-    int Id;           // -1: never addressed
-    bool Group;       // starts a group
-    bool TabStop;     // reached by Tab
+    int Id;       // -1: never addressed
+    bool Group;   // starts a group
+    bool TabStop; // reached by Tab
     std::string Text;
     int X, Y, Width, Height; // dialog units
-    int GroupIndex;   // which group it belongs to (counted from the template's group flags)
+    int GroupIndex;          // which group it belongs to (counted from the template's group flags)
     GtkWidget* Widget;
     GtkWidget* Hidden; // radio buttons: the group's hidden "none checked" button
 };
@@ -98,7 +98,7 @@ struct PlatformDialog {
 namespace {
 
 std::vector<PlatformDialog*> Live_Dialogs; // dialogs between build and destruction
-int Gtk_State = 0;                          // 0 not tried, 1 ready, -1 no display
+int Gtk_State = 0;                         // 0 not tried, 1 ready, -1 no display
 
 // ---------------------------------------------------------------------------------------------
 // Template text
@@ -112,8 +112,7 @@ struct LineReader {
 
 void SkipBlanks(LineReader& r)
 {
-    while (r.At < r.End && (*r.At == ' ' || *r.At == '\t' || *r.At == '\r'))
-        r.At++;
+    while (r.At < r.End && (*r.At == ' ' || *r.At == '\t' || *r.At == '\r')) r.At++;
 }
 
 // A bare word (up to the next blank).
@@ -121,8 +120,7 @@ bool ReadWord(LineReader& r, std::string& word)
 {
     SkipBlanks(r);
     const char* start = r.At;
-    while (r.At < r.End && *r.At != ' ' && *r.At != '\t' && *r.At != '\r' && *r.At != '"')
-        r.At++;
+    while (r.At < r.End && *r.At != ' ' && *r.At != '\t' && *r.At != '\r' && *r.At != '"') r.At++;
     word.assign(start, size_t(r.At - start));
     return !word.empty();
 }
@@ -132,13 +130,11 @@ bool ReadWord(LineReader& r, std::string& word)
 bool ReadNumber(LineReader& r, long long lo, long long hi, long long& value)
 {
     std::string word;
-    if (!ReadWord(r, word) || word.size() > 12)
-        return false;
+    if (!ReadWord(r, word) || word.size() > 12) return false;
     bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     char* end = nullptr;
     long long v = std::strtoll(word.c_str(), &end, hex ? 16 : 10);
-    if (end == word.c_str() || *end != '\0' || v < lo || v > hi)
-        return false;
+    if (end == word.c_str() || *end != '\0' || v < lo || v > hi) return false;
     value = v;
     return true;
 }
@@ -146,8 +142,7 @@ bool ReadNumber(LineReader& r, long long lo, long long hi, long long& value)
 bool ReadInt(LineReader& r, int lo, int hi, int& value)
 {
     long long v = 0;
-    if (!ReadNumber(r, lo, hi, v))
-        return false;
+    if (!ReadNumber(r, lo, hi, v)) return false;
     value = int(v);
     return true;
 }
@@ -156,17 +151,14 @@ bool ReadInt(LineReader& r, int lo, int hi, int& value)
 bool ReadQuoted(LineReader& r, std::string& text)
 {
     SkipBlanks(r);
-    if (r.At >= r.End || *r.At != '"')
-        return false;
+    if (r.At >= r.End || *r.At != '"') return false;
     r.At++;
     const char* start = r.At;
     while (r.At < r.End && *r.At != '"') {
-        if (static_cast<unsigned char>(*r.At) < 0x20)
-            return false;
+        if (static_cast<unsigned char>(*r.At) < 0x20) return false;
         r.At++;
     }
-    if (r.At >= r.End || r.At - start > Max_Text_Length)
-        return false;
+    if (r.At >= r.End || r.At - start > Max_Text_Length) return false;
     text.assign(start, size_t(r.At - start));
     r.At++;
     return true;
@@ -180,28 +172,35 @@ bool AtLineEnd(LineReader& r)
 
 bool ReadControl(LineReader& r, const std::string& kind, DialogControl& c)
 {
-    if (kind == "GROUPBOX") c.Kind = GroupBox;
-    else if (kind == "AUTOCHECKBOX") c.Kind = AutoCheckBox;
-    else if (kind == "AUTORADIOBUTTON") c.Kind = AutoRadioButton;
-    else if (kind == "LTEXT") c.Kind = LeftText;
-    else if (kind == "PUSHBUTTON") c.Kind = PushButton;
-    else return false;
+    if (kind == "GROUPBOX")
+        c.Kind = GroupBox;
+    else if (kind == "AUTOCHECKBOX")
+        c.Kind = AutoCheckBox;
+    else if (kind == "AUTORADIOBUTTON")
+        c.Kind = AutoRadioButton;
+    else if (kind == "LTEXT")
+        c.Kind = LeftText;
+    else if (kind == "PUSHBUTTON")
+        c.Kind = PushButton;
+    else
+        return false;
 
     std::string flags;
-    if (!ReadInt(r, -1, 0xFFFF, c.Id) || !ReadWord(r, flags))
-        return false;
+    if (!ReadInt(r, -1, 0xFFFF, c.Id) || !ReadWord(r, flags)) return false;
     c.Group = c.TabStop = false;
     if (flags != "0") {
         size_t start = 0;
         while (start <= flags.size()) {
             size_t bar = flags.find('|', start);
-            std::string flag = flags.substr(start, bar == std::string::npos ? std::string::npos
-                                                                            : bar - start);
-            if (flag == "GROUP") c.Group = true;
-            else if (flag == "TABSTOP") c.TabStop = true;
-            else return false;
-            if (bar == std::string::npos)
-                break;
+            std::string flag =
+                flags.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            if (flag == "GROUP")
+                c.Group = true;
+            else if (flag == "TABSTOP")
+                c.TabStop = true;
+            else
+                return false;
+            if (bar == std::string::npos) break;
             start = bar + 1;
         }
     }
@@ -220,15 +219,13 @@ bool ParseTemplate(const uint8_t* data, uint32_t size, DialogTemplate& t)
     int lineNumber = 0;
     while (at < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-        if (lineEnd == nullptr)
-            lineEnd = end;
+        if (lineEnd == nullptr) lineEnd = end;
         LineReader r{at, lineEnd};
         at = lineEnd < end ? lineEnd + 1 : end;
         lineNumber++;
 
         SkipBlanks(r);
-        if (r.At == r.End || *r.At == '#')
-            continue;
+        if (r.At == r.End || *r.At == '#') continue;
         std::string keyword;
         ReadWord(r, keyword);
         bool ok;
@@ -244,11 +241,9 @@ bool ParseTemplate(const uint8_t* data, uint32_t size, DialogTemplate& t)
             haveDialog = ok;
         } else {
             DialogControl c{};
-            ok = haveDialog && int(t.Controls.size()) < Max_Controls &&
-                 ReadControl(r, keyword, c);
+            ok = haveDialog && int(t.Controls.size()) < Max_Controls && ReadControl(r, keyword, c);
             if (ok) {
-                if (c.Group || group < 0)
-                    group++;
+                if (c.Group || group < 0) group++;
                 c.GroupIndex = group;
                 t.Controls.push_back(c);
             }
@@ -310,15 +305,13 @@ bool IsLive(DialogHandle dialog)
 DialogControl* FindControl(DialogHandle dialog, int id)
 {
     for (DialogControl& c : dialog->Template.Controls)
-        if (c.Id == id && c.Id != -1)
-            return &c;
+        if (c.Id == id && c.Id != -1) return &c;
     return nullptr;
 }
 
 intptr_t SendToProc(PlatformDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (dialog->Ended)
-        return 0; // marked to close: nothing more reaches the procedure
+    if (dialog->Ended) return 0; // marked to close: nothing more reaches the procedure
     return dialog->Proc(dialog, message, wParam, lParam);
 }
 
@@ -341,8 +334,7 @@ void OnClicked(GtkButton* button, gpointer data)
 {
     ClickTarget* target = static_cast<ClickTarget*>(data);
     PlatformDialog* dialog = target->Dialog;
-    if (dialog->Quiet > 0)
-        return;
+    if (dialog->Quiet > 0) return;
     const DialogControl& c = dialog->Template.Controls[size_t(target->Index)];
     // GTK also reports the radio button a click turned off; only the one clicked counts.
     if (c.Kind == AutoRadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
@@ -361,8 +353,7 @@ int FocusedControl(PlatformDialog* dialog)
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog->Window));
     const std::vector<DialogControl>& controls = dialog->Template.Controls;
     for (size_t i = 0; i < controls.size(); i++)
-        if (controls[i].Widget == focus)
-            return int(i);
+        if (controls[i].Widget == focus) return int(i);
     return -1;
 }
 
@@ -390,22 +381,19 @@ void MoveTab(PlatformDialog* dialog, int from, int step)
 // automatic radio button reached this way is selected.
 void MoveInGroup(PlatformDialog* dialog, int from, int step)
 {
-    if (from < 0)
-        return;
+    if (from < 0) return;
     std::vector<DialogControl>& controls = dialog->Template.Controls;
     int group = controls[size_t(from)].GroupIndex;
     std::vector<int> members;
     for (size_t i = 0; i < controls.size(); i++)
-        if (controls[i].GroupIndex == group)
-            members.push_back(int(i));
+        if (controls[i].GroupIndex == group) members.push_back(int(i));
     auto at = std::find(members.begin(), members.end(), from);
     int n = int(members.size());
     int k = int(at - members.begin());
     for (int tries = 0; tries < n; tries++) {
         k = ((k + step) % n + n) % n;
         DialogControl& c = controls[size_t(members[size_t(k)])];
-        if (!CanFocus(c))
-            continue;
+        if (!CanFocus(c)) continue;
         gtk_widget_grab_focus(c.Widget);
         if (c.Kind == AutoRadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c.Widget)))
             gtk_button_clicked(GTK_BUTTON(c.Widget));
@@ -419,9 +407,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
     guint mods = event->state & gtk_accelerator_get_default_mod_mask();
     int focused = FocusedControl(dialog);
     switch (event->keyval) {
-    case GDK_KEY_Escape:
-        SendCommand(dialog, IDCANCEL);
-        return TRUE;
+    case GDK_KEY_Escape: SendCommand(dialog, IDCANCEL); return TRUE;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
@@ -438,21 +424,16 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
                 (event->keyval == GDK_KEY_ISO_Left_Tab || (mods & GDK_SHIFT_MASK)) ? -1 : 1);
         return TRUE;
     case GDK_KEY_Left:
-    case GDK_KEY_Up:
-        MoveInGroup(dialog, focused, -1);
-        return TRUE;
+    case GDK_KEY_Up: MoveInGroup(dialog, focused, -1); return TRUE;
     case GDK_KEY_Right:
-    case GDK_KEY_Down:
-        MoveInGroup(dialog, focused, 1);
-        return TRUE;
+    case GDK_KEY_Down: MoveInGroup(dialog, focused, 1); return TRUE;
     case GDK_KEY_F4:
         if (mods == GDK_MOD1_MASK) { // Alt+F4 where no window manager took it
             SendToProc(dialog, WM_CLOSE, 0, 0);
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE; // Space and the rest: the focused control's own handling
+    default: return FALSE; // Space and the rest: the focused control's own handling
     }
 }
 
@@ -481,7 +462,8 @@ void StyleDialog(GtkWidget* window, int fontPoints)
         return;
     styled_sizes.push_back(fontPoints);
     char css[1024];
-    std::snprintf(css, sizeof css,
+    std::snprintf(
+        css, sizeof css,
         "#%1$s, #%1$s * { font-family: Sans; font-size: %2$dpt; }\n"
         "#%1$s button { min-height: 0; min-width: 0; padding: 0 4px; outline-offset: -3px; }\n"
         "#%1$s checkbutton, #%1$s radiobutton { min-height: 0; padding: 0; }\n"
@@ -509,8 +491,7 @@ GtkWidget* MakeWidget(PlatformDialog* dialog, size_t index, GtkRadioButton*& gro
         gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
         return frame;
     }
-    case AutoCheckBox:
-        return gtk_check_button_new_with_label(text);
+    case AutoCheckBox: return gtk_check_button_new_with_label(text);
     case AutoRadioButton: {
         if (groupHidden == nullptr || groupOfHidden != c.GroupIndex) {
             // A new group: its hidden button comes first and is the one on.
@@ -529,8 +510,7 @@ GtkWidget* MakeWidget(PlatformDialog* dialog, size_t index, GtkRadioButton*& gro
         gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
         return label;
     }
-    case PushButton:
-        return gtk_button_new_with_label(text);
+    case PushButton: return gtk_button_new_with_label(text);
     }
     return nullptr;
 }
@@ -545,8 +525,7 @@ void FitText(GtkWidget* label, int width)
         gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
     pango_layout_get_pixel_size(layout, &natural, nullptr);
     g_object_unref(layout);
-    if (natural <= width || natural <= 0)
-        return;
+    if (natural <= width || natural <= 0) return;
     double scale = std::max(0.75, double(width) / natural);
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_scale_new(scale));
@@ -559,8 +538,7 @@ void FitText(GtkWidget* label, int width)
 void FitButtonLabel(GtkWidget* button, int width)
 {
     GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
-    if (label == nullptr || !GTK_IS_LABEL(label))
-        return;
+    if (label == nullptr || !GTK_IS_LABEL(label)) return;
     gtk_widget_show_all(button); // a hidden widget measures 0; the window shows it anyway
     int natural = 0;
     PangoLayout* layout =
@@ -572,8 +550,7 @@ void FitButtonLabel(GtkWidget* button, int width)
     for (int slack = 0; slack < 4; slack++) {
         int minimum = 0;
         gtk_widget_get_preferred_width(button, &minimum, nullptr);
-        if (minimum <= width)
-            return;
+        if (minimum <= width) return;
         FitText(label, natural - (minimum - width) - slack);
     }
 }
@@ -604,8 +581,7 @@ void BuildWindow(PlatformDialog* dialog)
     GtkWidget* fixed = gtk_fixed_new();
     gtk_widget_set_size_request(fixed, px(t.Width), py(t.Height));
     gtk_container_add(GTK_CONTAINER(window), fixed);
-    if (!(t.Style & DS_CENTER_BIT))
-        gtk_window_move(GTK_WINDOW(window), px(t.X), py(t.Y));
+    if (!(t.Style & DS_CENTER_BIT)) gtk_window_move(GTK_WINDOW(window), px(t.X), py(t.Y));
 
     GtkRadioButton* groupHidden = nullptr;
     int groupOfHidden = -1;
@@ -624,15 +600,14 @@ void BuildWindow(PlatformDialog* dialog)
         if (c.Kind == PushButton || c.Kind == AutoCheckBox || c.Kind == AutoRadioButton) {
             gtk_widget_set_focus_on_click(widget, TRUE);
             ClickTarget* target = new ClickTarget{dialog, int(i)};
-            g_signal_connect_data(widget, "clicked", G_CALLBACK(OnClicked), target,
-                                  [](gpointer p, GClosure*) { delete static_cast<ClickTarget*>(p); },
-                                  GConnectFlags(0));
+            g_signal_connect_data(
+                widget, "clicked", G_CALLBACK(OnClicked), target,
+                [](gpointer p, GClosure*) { delete static_cast<ClickTarget*>(p); },
+                GConnectFlags(0));
         }
         gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
-        if (c.Kind == LeftText)
-            FitText(widget, w);
-        if (c.Kind == AutoCheckBox || c.Kind == AutoRadioButton)
-            FitButtonLabel(widget, w);
+        if (c.Kind == LeftText) FitText(widget, w);
+        if (c.Kind == AutoCheckBox || c.Kind == AutoRadioButton) FitButtonLabel(widget, w);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), dialog);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), dialog);
@@ -651,8 +626,7 @@ void DestroyWindow(PlatformDialog* dialog)
     dialog->Window = nullptr;
     dialog->HiddenRadios.clear();
     gdk_display_sync(display);
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 bool StartGtk()
@@ -676,17 +650,13 @@ intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, Dialog
                            intptr_t initParam)
 {
     // The caller says which of the two failed; only the template's bad line is told here.
-    if (proc == nullptr)
-        return DIALOG_BAD_TEMPLATE;
+    if (proc == nullptr) return DIALOG_BAD_TEMPLATE;
     const EmbeddedResource* resource = FindEmbeddedResource(module, templateName, "DIALOG");
-    if (resource == nullptr)
-        return DIALOG_BAD_TEMPLATE;
+    if (resource == nullptr) return DIALOG_BAD_TEMPLATE;
     PlatformDialog dialog{};
     dialog.Proc = proc;
-    if (!ParseTemplate(resource->Data, resource->Size, dialog.Template))
-        return DIALOG_BAD_TEMPLATE;
-    if (!StartGtk())
-        return DIALOG_NO_DISPLAY;
+    if (!ParseTemplate(resource->Data, resource->Size, dialog.Template)) return DIALOG_BAD_TEMPLATE;
+    if (!StartGtk()) return DIALOG_NO_DISPLAY;
 
     BuildWindow(&dialog);
     Live_Dialogs.push_back(&dialog);
@@ -694,13 +664,11 @@ intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, Dialog
     // WM_INITDIALOG before the dialog shows; a non-zero answer puts the focus on the first
     // control with a tab stop (wParam), otherwise the procedure has placed it.
     intptr_t init = SendToProc(&dialog, WM_INITDIALOG, 0, initParam);
-    if (init != 0)
-        MoveTab(&dialog, -1, 1);
+    if (init != 0) MoveTab(&dialog, -1, 1);
     if (!dialog.Ended) {
         gtk_widget_show_all(dialog.Window);
         gtk_window_present(GTK_WINDOW(dialog.Window));
-        while (!dialog.Ended)
-            gtk_main_iteration();
+        while (!dialog.Ended) gtk_main_iteration();
     }
 
     DestroyWindow(&dialog);
@@ -710,8 +678,7 @@ intptr_t PlatformDialogBox(ModuleHandle module, const char* templateName, Dialog
 
 bool PlatformEndDialog(DialogHandle dialog, intptr_t result)
 {
-    if (!IsLive(dialog))
-        return false;
+    if (!IsLive(dialog)) return false;
     dialog->Ended = true;
     dialog->Result = result;
     return true;
@@ -720,18 +687,15 @@ bool PlatformEndDialog(DialogHandle dialog, intptr_t result)
 intptr_t PlatformSendDialogMessage(DialogHandle dialog, uint32_t message, uintptr_t wParam,
                                    intptr_t lParam)
 {
-    if (!IsLive(dialog))
-        return 0;
+    if (!IsLive(dialog)) return 0;
     return dialog->Proc(dialog, message, wParam, lParam);
 }
 
 bool PlatformCheckDlgButton(DialogHandle dialog, int id, uint32_t state)
 {
-    if (!IsLive(dialog) || state > BST_CHECKED)
-        return false;
+    if (!IsLive(dialog) || state > BST_CHECKED) return false;
     DialogControl* c = FindControl(dialog, id);
-    if (c == nullptr || (c->Kind != AutoCheckBox && c->Kind != AutoRadioButton))
-        return false;
+    if (c == nullptr || (c->Kind != AutoCheckBox && c->Kind != AutoRadioButton)) return false;
     dialog->Quiet++;
     GtkToggleButton* button = GTK_TOGGLE_BUTTON(c->Widget);
     if (state == BST_CHECKED)
@@ -746,8 +710,7 @@ bool PlatformCheckDlgButton(DialogHandle dialog, int id, uint32_t state)
 
 bool PlatformCheckRadioButton(DialogHandle dialog, int firstId, int lastId, int checkId)
 {
-    if (!IsLive(dialog) || FindControl(dialog, checkId) == nullptr)
-        return false;
+    if (!IsLive(dialog) || FindControl(dialog, checkId) == nullptr) return false;
     for (const DialogControl& c : dialog->Template.Controls)
         if (c.Id >= firstId && c.Id <= lastId && c.Id != checkId && c.Id != -1)
             PlatformCheckDlgButton(dialog, c.Id, BST_UNCHECKED);
@@ -756,11 +719,9 @@ bool PlatformCheckRadioButton(DialogHandle dialog, int firstId, int lastId, int 
 
 uint32_t PlatformIsDlgButtonChecked(DialogHandle dialog, int id)
 {
-    if (!IsLive(dialog))
-        return BST_UNCHECKED;
+    if (!IsLive(dialog)) return BST_UNCHECKED;
     DialogControl* c = FindControl(dialog, id);
     if (c == nullptr || (c->Kind != AutoCheckBox && c->Kind != AutoRadioButton))
         return BST_UNCHECKED;
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c->Widget)) ? BST_CHECKED
-                                                                       : BST_UNCHECKED;
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c->Widget)) ? BST_CHECKED : BST_UNCHECKED;
 }

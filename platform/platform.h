@@ -30,7 +30,7 @@
 // Handles
 // ---------------------------------------------------------------------------------------------
 
-struct EmbeddedModule;                    // assets/resources.h: the data built into the program
+struct EmbeddedModule; // assets/resources.h: the data built into the program
 typedef const EmbeddedModule* ModuleHandle;
 typedef struct PlatformWindow* WindowHandle;   // a top-level window
 typedef struct PlatformDevice* DeviceHandle;   // a window's drawing surface ("device context")
@@ -61,16 +61,16 @@ constexpr uint32_t WM_COMMAND = 0x0111;    // dialog procedure: low 16 bits of w
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;  // the pointer moved over the window
 
 // Virtual-key codes carried in wParam of key messages (all below 256).
-constexpr uint32_t VK_BACK = 0x08;   // Backspace
-constexpr uint32_t VK_TAB = 0x09;    // Tab
-constexpr uint32_t VK_RETURN = 0x0D; // Enter
-constexpr uint32_t VK_SHIFT = 0x10;  // either Shift
+constexpr uint32_t VK_BACK = 0x08;    // Backspace
+constexpr uint32_t VK_TAB = 0x09;     // Tab
+constexpr uint32_t VK_RETURN = 0x0D;  // Enter
+constexpr uint32_t VK_SHIFT = 0x10;   // either Shift
 constexpr uint32_t VK_CONTROL = 0x11; // either Ctrl
-constexpr uint32_t VK_MENU = 0x12;   // either Alt
-constexpr uint32_t VK_ESCAPE = 0x1B; // Escape (27)
-constexpr uint32_t VK_SPACE = 0x20;  // Space
-constexpr uint32_t VK_LEFT = 0x25;   // arrow keys 0x25..0x28: left, up, right, down
-constexpr uint32_t VK_F1 = 0x70;     // F1..F12 are 0x70..0x7B; '0'..'9' and 'A'..'Z' are ASCII
+constexpr uint32_t VK_MENU = 0x12;    // either Alt
+constexpr uint32_t VK_ESCAPE = 0x1B;  // Escape (27)
+constexpr uint32_t VK_SPACE = 0x20;   // Space
+constexpr uint32_t VK_LEFT = 0x25;    // arrow keys 0x25..0x28: left, up, right, down
+constexpr uint32_t VK_F1 = 0x70;      // F1..F12 are 0x70..0x7B; '0'..'9' and 'A'..'Z' are ASCII
 
 // Dialog button states and identifiers.
 constexpr uint32_t BST_UNCHECKED = 0; // check box or radio button off
@@ -133,8 +133,8 @@ int PlatformShowCursor(bool show);
 // yet shown. Windowed: a normal decorated, resizable window whose client area is
 // width x height. Fullscreen: a borderless window covering the screen from (0,0) at
 // width x height. Null when the class is unknown or the desktop refuses.
-WindowHandle PlatformCreateWindow(const char* className, const char* title, int width,
-                                  int height, bool fullscreen, ModuleHandle module);
+WindowHandle PlatformCreateWindow(const char* className, const char* title, int width, int height,
+                                  bool fullscreen, ModuleHandle module);
 // Destroys the window. False for a null or already destroyed window.
 bool PlatformDestroyWindow(WindowHandle window);
 // Shows the window, brings it to the front, gives it the keyboard focus.
@@ -223,9 +223,9 @@ uint32_t PlatformIsDlgButtonChecked(DialogHandle dialog, int id);
 // Outline font (glyphs as OpenGL display lists)
 // ---------------------------------------------------------------------------------------------
 
-constexpr int WGL_FONT_LINES = 0;       // glyph outlines as line loops
-constexpr int WGL_FONT_POLYGONS = 1;    // filled glyphs (the program's choice)
-constexpr int FW_BOLD = 700;            // the bold weight
+constexpr int WGL_FONT_LINES = 0;    // glyph outlines as line loops
+constexpr int WGL_FONT_POLYGONS = 1; // filled glyphs (the program's choice)
+constexpr int FW_BOLD = 700;         // the bold weight
 
 // Picks the installed face that best matches the name, height (pixels), weight and slant.
 // Null when no face at all can be found.
@@ -237,8 +237,8 @@ bool PlatformSelectFont(DeviceHandle device, FontHandle font);
 // one em = 1.0 unit, front faces filled on z = 0 with the origin at the character origin,
 // extruded `extrusion` toward -z with side walls; each list ends by translating +x by the
 // glyph's advance. `deviation` 0 means the finest flattening the layer offers.
-bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count,
-                             uint32_t listBase, float deviation, float extrusion, int format);
+bool PlatformUseFontOutlines(DeviceHandle device, uint32_t first, uint32_t count, uint32_t listBase,
+                             float deviation, float extrusion, int format);
 
 // ---------------------------------------------------------------------------------------------
 // Music
@@ -281,8 +281,18 @@ void PlatformSetExitHook(void (*hook)(int code, void* user), void* user);
 
 // The steps that can be made to fail on purpose.
 enum class PlatformStep {
-    RegisterClass, CreateWindow, GetDC, ChoosePixelFormat, SetPixelFormat, CreateContext,
-    MakeCurrent, ReleaseContext, DeleteContext, ReleaseDC, DestroyWindow, UnregisterClass,
+    RegisterClass,
+    CreateWindow,
+    GetDC,
+    ChoosePixelFormat,
+    SetPixelFormat,
+    CreateContext,
+    MakeCurrent,
+    ReleaseContext,
+    DeleteContext,
+    ReleaseDC,
+    DestroyWindow,
+    UnregisterClass,
     Count
 };
 // Makes the step's next calls fail (true) or behave normally again (false).

@@ -84,9 +84,9 @@ std::vector<PlatformContext*> Contexts; // live contexts
 std::deque<WindowMessage> Queue;
 
 bool Video_Started = false;
-bool Mode_Requested = false;   // PlatformChangeDisplayMode was called and not yet restored
+bool Mode_Requested = false; // PlatformChangeDisplayMode was called and not yet restored
 SDL_DisplayMode Requested_Mode = {};
-int Cursor_Count = 0;          // as the desktop counts it: visible while >= 0
+int Cursor_Count = 0; // as the desktop counts it: visible while >= 0
 
 uint32_t (*Tick_Source)(void*) = nullptr;
 void* Tick_User = nullptr;
@@ -170,10 +170,14 @@ uint32_t VirtualKeyOf(SDL_Keycode key)
     switch (key) {
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
     case SDLK_PAUSE: return 0x13;
     case SDLK_CAPSLOCK: return 0x14;
     case SDLK_ESCAPE: return VK_ESCAPE;
@@ -233,7 +237,8 @@ void TranslateEvent(const SDL_Event& e)
         if (!w || vk == 0 || vk > 255) return; // no code below 256: the key is dropped
         bool down = e.type == SDL_KEYDOWN;
         bool system = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F1 + 9;
-        uint32_t code = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        uint32_t code =
+            system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
         // lParam: repeat count 1 in bits 0-15, bit 30 set on auto-repeat, bit 31 on release.
         intptr_t lParam = 1;
         if (e.key.repeat) lParam |= intptr_t(1) << 30;
@@ -260,8 +265,7 @@ void TranslateEvent(const SDL_Event& e)
         default: return;
         }
     }
-    default:
-        return; // SDL_QUIT follows the last window's close event: the close is enough
+    default: return; // SDL_QUIT follows the last window's close event: the close is enough
     }
 }
 
@@ -374,8 +378,8 @@ int PlatformShowCursor(bool show)
     return Cursor_Count;
 }
 
-WindowHandle PlatformCreateWindow(const char* className, const char* title, int width,
-                                  int height, bool fullscreen, ModuleHandle)
+WindowHandle PlatformCreateWindow(const char* className, const char* title, int width, int height,
+                                  bool fullscreen, ModuleHandle)
 {
     if (Fails(PlatformStep::CreateWindow)) return nullptr;
     WindowClass* wc = FindClass(className);
@@ -572,10 +576,7 @@ bool PlatformPostMessage(WindowHandle window, uint32_t code, uintptr_t wParam, i
     return true;
 }
 
-void PlatformPostQuitMessage(int exitCode)
-{
-    Append(nullptr, WM_QUIT, uintptr_t(exitCode), 0);
-}
+void PlatformPostQuitMessage(int exitCode) { Append(nullptr, WM_QUIT, uintptr_t(exitCode), 0); }
 
 void PlatformTranslateMessage(const WindowMessage* message)
 {

@@ -10,11 +10,11 @@
 #include "platform/platform.h"
 #include "render/shared_state.h"
 
-extern GLUquadric* Quadric;           // the one quadric: smooth normals, texture coordinates
-extern uint32_t Font_Base;            // first of the 256 glyph display lists
-extern FontHandle Font_Handle;        // the face the glyphs were built from
+extern GLUquadric* Quadric;             // the one quadric: smooth normals, texture coordinates
+extern uint32_t Font_Base;              // first of the 256 glyph display lists
+extern FontHandle Font_Handle;          // the face the glyphs were built from
 constexpr float Font_Extrusion = 0.01f; // depth of the glyphs
-extern char Time_Text[24];            // CurrentTime as decimal text, filled by glTimeFlash
+extern char Time_Text[24];              // CurrentTime as decimal text, filled by glTimeFlash
 
 // Starts a scene's frame: clears the colour and depth buffers and loads the identity into
 // the model-view matrix.

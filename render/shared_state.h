@@ -17,9 +17,9 @@ extern int32_t No_Music;       // non-zero: no music calls at start-up
 extern int32_t Hardware_Sound; // recorded from the dialog, read by nothing
 
 // Window state, 0 until made, 0 again once released.
-extern ModuleHandle App_Instance;   // the program's module
-extern WindowHandle Main_Window;    // the demo's window
-extern DeviceHandle Device_Context; // its drawing surface: every buffer swap goes here
+extern ModuleHandle App_Instance;    // the program's module
+extern WindowHandle Main_Window;     // the demo's window
+extern DeviceHandle Device_Context;  // its drawing surface: every buffer swap goes here
 extern ContextHandle Render_Context; // the OpenGL rendering context
 
 // Clock: unsigned 32-bit milliseconds of the tick count.

@@ -26,8 +26,8 @@
 
 namespace {
 constexpr uint32_t Tunnel_Flicker_Start = 26000; // icon flicker for 26000 < t < 26300
-constexpr double Tunnel_Eye_Z = 24.0;             // the eye's start, and where each beat puts it
-constexpr double Tunnel_Drift = 0.2;              // the eye moves back this much per frame
+constexpr double Tunnel_Eye_Z = 24.0;            // the eye's start, and where each beat puts it
+constexpr double Tunnel_Drift = 0.2;             // the eye moves back this much per frame
 } // namespace
 
 void DrawConeTunnel()
@@ -38,7 +38,7 @@ void DrawConeTunnel()
         Camera_UpVector = Vector3{0.0, 1.0, 0.0};
         Camera_Position = Vector3{0.0, 0.0, Tunnel_Eye_Z};
         Angle_1 = 0.0f; // Angle_2 enters at 0 as the run started with it
-        glFlash();       // the scene's first picture is a white frame
+        glFlash();      // the scene's first picture is a white frame
     }
 
     glStartFrame();
@@ -46,8 +46,7 @@ void DrawConeTunnel()
     glEnable(GL_TEXTURE_2D);
 
     // The last 300 ms: icons only; nothing moves and no beat is tested.
-    if (DrawIconFlicker(Tunnel_Flicker_Start))
-        return;
+    if (DrawIconFlicker(Tunnel_Flicker_Start)) return;
 
     // Beat before camera: glFlash loads the identity, so a camera set before it would be lost
     // for the rest of the frame and the near cones and the cube, placed in world space for

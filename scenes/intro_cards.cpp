@@ -22,7 +22,7 @@
 namespace {
 constexpr uint32_t Fade_Start = 6650; // cross-fade window, both ends excluded
 constexpr uint32_t Fade_End = 7650;
-constexpr double Fade_Step = 0.02;    // alpha moved per drawn frame inside the window
+constexpr double Fade_Step = 0.02; // alpha moved per drawn frame inside the window
 } // namespace
 
 void DrawIntroCards()

@@ -37,7 +37,7 @@ constexpr uint32_t Row_Flicker_Start = 39300; // icon flicker for 39300 < t < 39
 
 // The name, one Letters record per cube: T A S O L A K S (records 35 36 37 38 39 36 40 37).
 Texture* const Letter_Order[8] = {&Letters[0], &Letters[1], &Letters[2], &Letters[3],
-                                         &Letters[4], &Letters[1], &Letters[5], &Letters[2]};
+                                  &Letters[4], &Letters[1], &Letters[5], &Letters[2]};
 
 } // namespace
 
@@ -60,13 +60,11 @@ void DrawLetterRow()
     glEnable(GL_TEXTURE_2D);
 
     // The last 300 ms: icons only, and nothing steps.
-    if (DrawIconFlicker(Row_Flicker_Start))
-        return;
+    if (DrawIconFlicker(Row_Flicker_Start)) return;
 
     // The white frame with the running time is presented now; this frame then goes on over
     // the back buffer without a new clear, with blending off and the colour black.
-    if (IsBeat())
-        glTimeFlash(Time_Text);
+    if (IsBeat()) glTimeFlash(Time_Text);
 
     // Which half: k counts the pairs, the phase inside a pair picks A (first 800 ms) or B.
     bool halfA = false, halfB = false;

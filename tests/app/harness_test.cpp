@@ -44,7 +44,8 @@ TEST(Harness, RunsTheWholeProgrammeTwiceInOneProcessWithTheSameResult)
         for (size_t i = 0; i < r.Frames.size(); i++) {
             EXPECT_EQ(r.Frames[i].Time, first.Frames[i].Time);
             EXPECT_EQ(r.Frames[i].Final, first.Frames[i].Final);
-            EXPECT_TRUE(r.Frames[i].Pixels == first.Frames[i].Pixels) << "frame at " << r.Frames[i].Time;
+            EXPECT_TRUE(r.Frames[i].Pixels == first.Frames[i].Pixels)
+                << "frame at " << r.Frames[i].Time;
         }
     }
     EXPECT_GE(first.Frames.size(), 4u);
@@ -80,7 +81,9 @@ TEST(Harness, KeepsOnlyChosenFramesAndTagsFlashesInsideAFrame)
         bool Final;
         uint32_t Colour;
     };
-    const Want want[] = {{3, 0, false, 0xFFFFFF}, {3, 1, false, 0xFFFFFF}, {3, 2, true, 0xFF0000},
+    const Want want[] = {{3, 0, false, 0xFFFFFF},
+                         {3, 1, false, 0xFFFFFF},
+                         {3, 2, true, 0xFF0000},
                          {5, 0, true, 0xFF0000}};
     for (size_t i = 0; i < 4; i++) {
         SCOPED_TRACE(i);

@@ -64,12 +64,23 @@ const std::string& ToneMp3()
     std::string wav = TempDir() + "/tone.wav";
     const int frames = Rate;
     std::vector<uint8_t> bytes;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) bytes.push_back(uint8_t(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { bytes.push_back(uint8_t(v)); bytes.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    };
     bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
     u32(36 + frames * 4);
     bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16); u16(1); u16(2); u32(Rate); u32(Rate * 4); u16(4); u16(16);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(Rate);
+    u32(Rate * 4);
+    u16(4);
+    u16(16);
     bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
     u32(frames * 4);
     const double left[] = {440, 554, 659, 880}, right[] = {330, 392, 494, 587};
@@ -136,8 +147,8 @@ TEST(Music, TheStreamsSamplesReachTheOutput)
     SoundClose();
 
     std::string ref = TempDir() + "/reference.raw";
-    std::string cmd = "sox -D '" + mp3 + "' -t raw -e signed-integer -b 16 -c 2 -r 44100 -L '" +
-                      ref + "'";
+    std::string cmd =
+        "sox -D '" + mp3 + "' -t raw -e signed-integer -b 16 -c 2 -r 44100 -L '" + ref + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "sox could not decode the test tune";
     std::vector<int16_t> got = Samples(ReadFile(out)), want = Samples(ReadFile(ref));
     ASSERT_GT(want.size(), size_t(Rate) * 2);
@@ -249,8 +260,7 @@ TEST(Music, ARunWithMusicPlaysItToTheOutput)
     AudioToFile(out);
     std::vector<uint8_t> tune = ReadFile(ToneMp3());
     ASSERT_FALSE(tune.empty());
-    HarnessResult r =
-        RunWithMusicFile(&tune, false, [&] { return LoudSamples(out) > Rate / 10; });
+    HarnessResult r = RunWithMusicFile(&tune, false, [&] { return LoudSamples(out) > Rate / 10; });
     EXPECT_TRUE(r.Exited);
     EXPECT_EQ(r.FramesStarted, 113);
     EXPECT_NE(Music_Stream, nullptr);

@@ -105,15 +105,16 @@ TEST_F(SpineTest, TimelineOpenWindowsBoundariesAndEndAlsoWhenTheTickCounterWraps
         int Scene; // 0: none, -1: the programme ends
     };
     const Case table[] = {
-        {0, 0},          {1, 1},          {13299, 1},      {13300, 0},      {13301, 2},
-        {26299, 2},      {26300, 0},      {26301, 3},      {39599, 3},      {39600, 0},
-        {39601, 4},      {65799, 4},      {65800, 0},      {65801, 5},      {78999, 5},
-        {79000, 0},      {79001, 6},      {99999, 6},      {100000, 0},     {100001, 7},
-        {110999, 7},     {111000, 0},     {111001, -1},    {0x7FFFFFFF, -1}, {0xFFFFFFFF, -1},
+        {0, 0},      {1, 1},      {13299, 1},   {13300, 0},       {13301, 2},
+        {26299, 2},  {26300, 0},  {26301, 3},   {39599, 3},       {39600, 0},
+        {39601, 4},  {65799, 4},  {65800, 0},   {65801, 5},       {78999, 5},
+        {79000, 0},  {79001, 6},  {99999, 6},   {100000, 0},      {100001, 7},
+        {110999, 7}, {111000, 0}, {111001, -1}, {0x7FFFFFFF, -1}, {0xFFFFFFFF, -1},
     };
     // Start times: an ordinary one, and ones near 2^32 so that the tick count wraps inside
     // the programme (before the first scene, in the middle, just before the end).
-    for (uint32_t start : {1000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFFFFFFFFu - 50000u, 0xFFFFFFFFu - 110999u}) {
+    for (uint32_t start :
+         {1000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFFFFFFFFu - 50000u, 0xFFFFFFFFu - 110999u}) {
         for (const Case& c : table) {
             SCOPED_TRACE(::testing::Message() << "start " << start << ", t " << c.Time);
             EXPECT_EQ(SceneAt(c.Time, start), c.Scene);
@@ -225,7 +226,8 @@ TEST_F(SpineTest, AFailedWindowStillPlaysTheWholeProgrammeAndEndsThroughTheShutd
     Tick = 0;
     StartDemo();
     PlatformFailStep(PlatformStep::CreateContext, false);
-    EXPECT_EQ(Boxes, std::vector<std::string>{"System error...: Failed to create a GL rendering context."});
+    EXPECT_EQ(Boxes, std::vector<std::string>{
+                         "System error...: Failed to create a GL rendering context."});
     EXPECT_EQ(Main_Window, nullptr);
     int frames = 0;
     bool ended = false;

@@ -148,8 +148,8 @@ TEST_F(WindowTest, EachFailingCreationStepReleasesWhatWasMadeThenShowsItsMessage
             PlatformSetMessageBoxHook(
                 [](const char* text, const char* caption, void* boxes) {
                     releasedBeforeBox = !Main_Window && !Device_Context && !Render_Context;
-                    static_cast<std::vector<std::string>*>(boxes)->push_back(
-                        std::string(caption) + ": " + text);
+                    static_cast<std::vector<std::string>*>(boxes)->push_back(std::string(caption) +
+                                                                             ": " + text);
                 },
                 &Boxes);
             glCreateWindow(640, 480, 32, full, 0);
@@ -194,9 +194,9 @@ TEST_F(WindowTest, TheReleaseGoesOnPastEachFailingStepInItsOrder)
 {
     glCreateWindow(640, 480, 32, 0, 0);
     ASSERT_TRUE(Boxes.empty());
-    for (PlatformStep s : {PlatformStep::ReleaseContext, PlatformStep::DeleteContext,
-                           PlatformStep::ReleaseDC, PlatformStep::DestroyWindow,
-                           PlatformStep::UnregisterClass})
+    for (PlatformStep s :
+         {PlatformStep::ReleaseContext, PlatformStep::DeleteContext, PlatformStep::ReleaseDC,
+          PlatformStep::DestroyWindow, PlatformStep::UnregisterClass})
         PlatformFailStep(s, true);
     glDestroyWindow();
     EXPECT_EQ(Boxes, (std::vector<std::string>{
@@ -231,8 +231,7 @@ TEST_F(WindowTest, TheWindowProcedureKeepsKeyStateAndTurnsCloseIntoQuit)
 {
     glCreateWindow(640, 480, 32, 0, 0);
     WindowMessage m;
-    while (PlatformPeekMessage(&m)) {
-    }
+    while (PlatformPeekMessage(&m)) {}
     DemoWindowProc(Main_Window, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_EQ(Key_State[27], 1);
     DemoWindowProc(Main_Window, WM_KEYDOWN, VK_ESCAPE, 1 | (1 << 30)); // auto-repeat

@@ -69,16 +69,21 @@ std::string StreamFormProblem(const uint8_t* d, uint32_t size, uint32_t side)
             if (n != 65 || body[0] != seg - 2) return "DQT is not one 8-bit table of id 0/1";
             break;
         case 4: {
-            const uint8_t sof[] = {8, uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 8), uint8_t(side),
+            // clang-format off
+            const uint8_t sof[] = {8, uint8_t(side >> 8), uint8_t(side),
+                                   uint8_t(side >> 8), uint8_t(side),
                                    3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
-            if (n != sizeof sof || std::memcmp(body, sof, n) != 0) return "SOF0 differs (sides or sampling)";
+            // clang-format on
+            if (n != sizeof sof || std::memcmp(body, sof, n) != 0)
+                return "SOF0 differs (sides or sampling)";
             break;
         }
         case 5:
         case 6:
         case 7:
         case 8: {
-            if (n < 17 || body[0] != dht_classes[seg - 5]) return "DHT order is not DC0 AC0 DC1 AC1";
+            if (n < 17 || body[0] != dht_classes[seg - 5])
+                return "DHT order is not DC0 AC0 DC1 AC1";
             uint32_t count = 0;
             for (int i = 1; i <= 16; i++) count += body[i];
             if (n != 17 + count) return "DHT holds more than one table";
@@ -94,7 +99,8 @@ std::string StreamFormProblem(const uint8_t* d, uint32_t size, uint32_t side)
     }
     if (size < pos + 2 || d[size - 2] != 0xFF || d[size - 1] != 0xD9) return "no EOI at the end";
     for (uint32_t i = pos; i < size - 2; i++) {
-        if (d[i] == 0xFF && d[i + 1] != 0x00) return "marker inside the scan at byte " + std::to_string(i);
+        if (d[i] == 0xFF && d[i + 1] != 0x00)
+            return "marker inside the scan at byte " + std::to_string(i);
         if (d[i] == 0xFF) i++;
     }
     return "";
@@ -189,11 +195,11 @@ TEST(EmbeddedPictures, EveryStreamDecodesToAPictureOfItsSide)
 TEST(EmbeddedPictures, CardCornersWhiteLettersAndIconsOnBlack)
 {
     struct Case {
-        int Image;      // load position, 0-based
-        bool White;     // corner white, else black
+        int Image;  // load position, 0-based
+        bool White; // corner white, else black
     };
-    const Case cases[] = {{8, true}, {9, true}, {27, false}, {32, false}, {33, false}, {40, false},
-                          {15, false}};
+    const Case cases[] = {{8, true},   {9, true},   {27, false}, {32, false},
+                          {33, false}, {40, false}, {15, false}};
     for (const Case& c : cases) {
         JpegImage image{};
         DecodeJpeg(Embedded_Images[c.Image]->Data, Embedded_Images[c.Image]->Size, &image);
@@ -218,17 +224,17 @@ TEST(EmbeddedPictures, CardCornersWhiteLettersAndIconsOnBlack)
 TEST(EmbeddedPictures, DecodedColoursAreThePictures)
 {
     struct Sample {
-        int Image;                 // load position, 0-based
-        uint32_t X, Y;             // pixel; X = Y = ~0u for the picture's mean
-        int R, G, B;               // expected, within Tolerance
+        int Image;     // load position, 0-based
+        uint32_t X, Y; // pixel; X = Y = ~0u for the picture's mean
+        int R, G, B;   // expected, within Tolerance
     };
     const int Tolerance = 24;
     const Sample samples[] = {
-        {8, 400, 560, 255, 205, 0},   // WarningCard: the triangle
-        {9, 400, 420, 255, 204, 0},   // EventCard: the smiley's face
-        {4, 64, 64, 114, 68, 32},     // TunnelWall: the wooden band
-        {0, ~0u, ~0u, 60, 12, 34},    // ConeNet: dark red and magenta on average
-        {2, ~0u, ~0u, 44, 135, 117},  // CubeMain: blue-green on average
+        {8, 400, 560, 255, 205, 0},  // WarningCard: the triangle
+        {9, 400, 420, 255, 204, 0},  // EventCard: the smiley's face
+        {4, 64, 64, 114, 68, 32},    // TunnelWall: the wooden band
+        {0, ~0u, ~0u, 60, 12, 34},   // ConeNet: dark red and magenta on average
+        {2, ~0u, ~0u, 44, 135, 117}, // CubeMain: blue-green on average
     };
     for (const Sample& s : samples) {
         JpegImage image{};
@@ -260,20 +266,20 @@ TEST(EmbeddedIcon, OneThirtyTwoPixelImageOfSixteenColoursWithAMask)
     ASSERT_NE(icon, nullptr);
     const uint8_t* d = icon->Data;
     ASSERT_GE(icon->Size, 22u + 40u);
-    EXPECT_EQ(d[0] | d[1] << 8, 0);  // reserved
-    EXPECT_EQ(d[2] | d[3] << 8, 1);  // type: icon
-    EXPECT_EQ(d[4] | d[5] << 8, 1);  // one image
-    EXPECT_EQ(d[6], 32);             // width
-    EXPECT_EQ(d[7], 32);             // height
-    EXPECT_EQ(d[8], 16);             // colours
+    EXPECT_EQ(d[0] | d[1] << 8, 0); // reserved
+    EXPECT_EQ(d[2] | d[3] << 8, 1); // type: icon
+    EXPECT_EQ(d[4] | d[5] << 8, 1); // one image
+    EXPECT_EQ(d[6], 32);            // width
+    EXPECT_EQ(d[7], 32);            // height
+    EXPECT_EQ(d[8], 16);            // colours
     uint32_t bytes = d[14] | d[15] << 8 | d[16] << 16 | uint32_t(d[17]) << 24;
     uint32_t offset = d[18] | d[19] << 8 | d[20] << 16 | uint32_t(d[21]) << 24;
     ASSERT_EQ(offset + bytes, icon->Size);
     const uint8_t* bmp = d + offset;
-    EXPECT_EQ(bmp[0], 40);                    // BITMAPINFOHEADER
-    EXPECT_EQ(bmp[4], 32);                    // width
-    EXPECT_EQ(bmp[8], 64);                    // height: image and mask
-    EXPECT_EQ(bmp[14], 4);                    // bits per pixel
+    EXPECT_EQ(bmp[0], 40); // BITMAPINFOHEADER
+    EXPECT_EQ(bmp[4], 32); // width
+    EXPECT_EQ(bmp[8], 64); // height: image and mask
+    EXPECT_EQ(bmp[14], 4); // bits per pixel
     EXPECT_EQ(bytes, 40u + 16 * 4 + 32 * 16 + 32 * 4);
     // The mask: corners transparent, centre opaque (rows bottom-up, 1 = transparent).
     const uint8_t* mask = bmp + 40 + 64 + 32 * 16;
@@ -298,14 +304,15 @@ TEST(Music, ValidMp3OfAtLeast112SecondsAt44kHzStereo)
 
     size_t pos = 0;
     if (d[0] == 'I' && d[1] == 'D' && d[2] == '3') {
-        size_t tag = (size_t(d[6] & 0x7F) << 21) | (size_t(d[7] & 0x7F) << 14) | (size_t(d[8] & 0x7F) << 7) |
-                     (d[9] & 0x7F);
+        size_t tag = (size_t(d[6] & 0x7F) << 21) | (size_t(d[7] & 0x7F) << 14) |
+                     (size_t(d[8] & 0x7F) << 7) | (d[9] & 0x7F);
         pos = 10 + tag;
     }
     size_t end = d.size();
     if (end >= 128 && std::memcmp(&d[end - 128], "TAG", 3) == 0) end -= 128;
 
-    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kbps[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                 112, 128, 160, 192, 224, 256, 320, 0};
     size_t frames = 0, audio_frames = 0;
     while (pos + 4 <= end) {
         const uint8_t* h = &d[pos];
@@ -322,7 +329,8 @@ TEST(Music, ValidMp3OfAtLeast112SecondsAt44kHzStereo)
         // The encoder's info frame (Xing/Info tag) carries no audio.
         bool info = false;
         for (size_t k = pos + 4; k + 4 <= pos + 40 && k + 4 <= end; k++)
-            if (std::memcmp(&d[k], "Xing", 4) == 0 || std::memcmp(&d[k], "Info", 4) == 0) info = true;
+            if (std::memcmp(&d[k], "Xing", 4) == 0 || std::memcmp(&d[k], "Info", 4) == 0)
+                info = true;
         frames++;
         if (!(frames == 1 && info)) audio_frames++;
         pos += length;

@@ -44,28 +44,26 @@ constexpr gint64 Step_Deadline_Us = 5 * 1000 * 1000;
 typedef std::function<bool()> Step; // true when done
 
 DialogHandle Current_Dialog = nullptr;
-std::vector<uint32_t> Messages;     // codes the procedure received (WM_COMMAND as 0x10000 | id)
+std::vector<uint32_t> Messages; // codes the procedure received (WM_COMMAND as 0x10000 | id)
 std::vector<Step> Script;
 size_t Script_At = 0;
 gint64 Step_Started = 0;
 std::string Driver_Error;
-Display* X_Display = nullptr;       // our own connection for XTest input and window checks
+Display* X_Display = nullptr; // our own connection for XTest input and window checks
 
 // Opened once, before any dialog, and kept. Besides saving connections, it keeps the X
 // server from resetting when a child process was its last client and ends (a server
 // resetting refuses new connections for a moment).
 Display* XDisplay()
 {
-    if (X_Display == nullptr)
-        X_Display = XOpenDisplay(nullptr);
+    if (X_Display == nullptr) X_Display = XOpenDisplay(nullptr);
     return X_Display;
 }
 
 // Forwards to the real procedure, keeping the handle and the messages for the checks.
 intptr_t RecordingProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (message == WM_INITDIALOG)
-        Current_Dialog = dialog;
+    if (message == WM_INITDIALOG) Current_Dialog = dialog;
     Messages.push_back(message == WM_COMMAND ? 0x10000u | uint32_t(wParam & 0xFFFF) : message);
     return SetupDialogProc(dialog, message, wParam, lParam);
 }
@@ -74,11 +72,9 @@ bool Timer_Running = false;
 
 gboolean RunScript(gpointer)
 {
-    if (Current_Dialog == nullptr)
-        return G_SOURCE_CONTINUE;
+    if (Current_Dialog == nullptr) return G_SOURCE_CONTINUE;
     gint64 now = g_get_monotonic_time();
-    if (Step_Started == 0)
-        Step_Started = now;
+    if (Step_Started == 0) Step_Started = now;
     while (Script_At < Script.size()) {
         if (!Script[Script_At]()) {
             if (now - Step_Started > Step_Deadline_Us) {
@@ -111,8 +107,7 @@ intptr_t RunDialog(std::vector<Step> script, DialogProc proc = RecordingProc)
     guint timer = g_timeout_add(10, RunScript, nullptr);
     Timer_Running = true;
     intptr_t result = PlatformDialogBox(&Program_Module, "SetupDialog", proc, 0);
-    if (Timer_Running)
-        g_source_remove(timer);
+    if (Timer_Running) g_source_remove(timer);
     Timer_Running = false;
     Current_Dialog = nullptr;
     return result;
@@ -147,12 +142,10 @@ std::vector<GtkWidget*> Controls()
 {
     std::vector<GtkWidget*> out;
     GtkWidget* window = DialogWindow();
-    if (!window)
-        return out;
+    if (!window) return out;
     GtkWidget* fixed = gtk_bin_get_child(GTK_BIN(window));
     GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
-    for (GList* l = children; l; l = l->next)
-        out.push_back(GTK_WIDGET(l->data));
+    for (GList* l = children; l; l = l->next) out.push_back(GTK_WIDGET(l->data));
     g_list_free(children);
     return out;
 }
@@ -172,8 +165,7 @@ std::string TextOf(GtkWidget* w)
 GtkWidget* ControlNamed(const std::string& text)
 {
     for (GtkWidget* w : Controls())
-        if (TextOf(w) == text)
-            return w;
+        if (TextOf(w) == text) return w;
     return nullptr;
 }
 
@@ -181,8 +173,7 @@ GtkWidget* ControlNamed(const std::string& text)
 bool ScreenPoint(GtkWidget* w, double fx, double fy, int& x, int& y)
 {
     GtkWidget* window = DialogWindow();
-    if (!window || !w)
-        return false;
+    if (!window || !w) return false;
     GtkAllocation a;
     gtk_widget_get_allocation(w, &a);
     int ox = 0, oy = 0;
@@ -212,8 +203,7 @@ Step Click(const std::string& text)
         // Left part of a check box or radio button (its box), the middle of a push button.
         GtkWidget* w = ControlNamed(text);
         bool box = w && GTK_IS_TOGGLE_BUTTON(w);
-        if (!ScreenPoint(w, box ? 0.1 : 0.5, 0.5, x, y))
-            return false;
+        if (!ScreenPoint(w, box ? 0.1 : 0.5, 0.5, x, y)) return false;
         XTestFakeMotionEvent(X_Display, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(X_Display, 1, True, CurrentTime);
         XTestFakeButtonEvent(X_Display, 1, False, CurrentTime);
@@ -228,12 +218,10 @@ Step Key(KeySym key, KeySym modifier = NoSymbol)
     return [key, modifier] {
         KeyCode mod = modifier != NoSymbol ? XKeysymToKeycode(X_Display, modifier) : 0;
         KeyCode code = XKeysymToKeycode(X_Display, key);
-        if (mod)
-            XTestFakeKeyEvent(X_Display, mod, True, CurrentTime);
+        if (mod) XTestFakeKeyEvent(X_Display, mod, True, CurrentTime);
         XTestFakeKeyEvent(X_Display, code, True, CurrentTime);
         XTestFakeKeyEvent(X_Display, code, False, CurrentTime);
-        if (mod)
-            XTestFakeKeyEvent(X_Display, mod, False, CurrentTime);
+        if (mod) XTestFakeKeyEvent(X_Display, mod, False, CurrentTime);
         XFlush(X_Display);
         return true;
     };
@@ -258,8 +246,7 @@ Step WindowManagerClose()
 {
     return [] {
         GtkWidget* w = DialogWindow();
-        if (!w)
-            return false;
+        if (!w) return false;
         Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(w));
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -281,8 +268,7 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 int DialogWindowsOnDisplay()
 {
     Display* d = XDisplay();
-    if (!d)
-        return -1;
+    if (!d) return -1;
     XSync(d, False);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
     Window root, parent, *children = nullptr;
@@ -294,13 +280,11 @@ int DialogWindowsOnDisplay()
         char* name = nullptr;
         if (XGetWindowAttributes(d, children[i], &attributes) &&
             attributes.map_state == IsViewable && XFetchName(d, children[i], &name) && name) {
-            if (std::strcmp(name, Dialog_Title) == 0)
-                count++;
+            if (std::strcmp(name, Dialog_Title) == 0) count++;
             XFree(name);
         }
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     XSync(d, False);
     XSetErrorHandler(previous);
     return count;
@@ -320,23 +304,22 @@ Options TakenOptions()
     return {Screen_Width, Screen_Height, Screen_Bits, Full_Screen, No_Music, Hardware_Sound};
 }
 
-#define EXPECT_OPTIONS(expected)                                                       \
-    do {                                                                               \
-        Options got_ = TakenOptions();                                                 \
-        EXPECT_EQ(got_.Width, (expected).Width);                                       \
-        EXPECT_EQ(got_.Height, (expected).Height);                                     \
-        EXPECT_EQ(got_.Bits, (expected).Bits);                                         \
-        EXPECT_EQ(got_.Fullscreen, (expected).Fullscreen);                             \
-        EXPECT_EQ(got_.NoMusic, (expected).NoMusic);                                   \
-        EXPECT_EQ(got_.HardwareSound, (expected).HardwareSound);                       \
+#define EXPECT_OPTIONS(expected)                                                                   \
+    do {                                                                                           \
+        Options got_ = TakenOptions();                                                             \
+        EXPECT_EQ(got_.Width, (expected).Width);                                                   \
+        EXPECT_EQ(got_.Height, (expected).Height);                                                 \
+        EXPECT_EQ(got_.Bits, (expected).Bits);                                                     \
+        EXPECT_EQ(got_.Fullscreen, (expected).Fullscreen);                                         \
+        EXPECT_EQ(got_.NoMusic, (expected).NoMusic);                                               \
+        EXPECT_EQ(got_.HardwareSound, (expected).HardwareSound);                                   \
     } while (0)
 
 class SetupDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveDisplay())
-            GTEST_SKIP() << "no display";
+        if (!HaveDisplay()) GTEST_SKIP() << "no display";
         ASSERT_NE(XDisplay(), nullptr);
         ResetOptions();
     }
@@ -376,56 +359,60 @@ TEST_F(SetupDialog, ShowsTheTemplatesControlsAtTheirRectanglesCentredWithFocusOn
         {"Exit Setup", GTK_TYPE_BUTTON, 133, 80, 54, 14},
     };
     bool checked = false;
-    intptr_t result = RunDialog({DialogReady(), [&] {
-        GtkWidget* window = DialogWindow();
-        EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
-        EXPECT_TRUE(gtk_window_get_deletable(GTK_WINDOW(window)));
-        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(window)));
-        EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), ControlNamed("Run Demo"));
+    intptr_t result = RunDialog(
+        {DialogReady(),
+         [&] {
+             GtkWidget* window = DialogWindow();
+             EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
+             EXPECT_TRUE(gtk_window_get_deletable(GTK_WINDOW(window)));
+             EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(window)));
+             EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), ControlNamed("Run Demo"));
 
-        // 200 x 100 dialog units: the base units follow from the client area's size.
-        GtkAllocation client;
-        gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(window)), &client);
-        int bx = client.width / 50;
-        int by = (client.height * 8 + 50) / 100;
-        EXPECT_EQ(client.width, MulDiv(200, bx, 4));
-        EXPECT_EQ(client.height, MulDiv(100, by, 8));
-        EXPECT_GE(bx, 4);
-        EXPECT_GE(by, 8);
+             // 200 x 100 dialog units: the base units follow from the client area's size.
+             GtkAllocation client;
+             gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(window)), &client);
+             int bx = client.width / 50;
+             int by = (client.height * 8 + 50) / 100;
+             EXPECT_EQ(client.width, MulDiv(200, bx, 4));
+             EXPECT_EQ(client.height, MulDiv(100, by, 8));
+             EXPECT_GE(bx, 4);
+             EXPECT_GE(by, 8);
 
-        // Centred on the screen (within a pixel of rounding).
-        int ox, oy;
-        gdk_window_get_origin(gtk_widget_get_window(window), &ox, &oy);
-        GdkScreen* screen = gtk_widget_get_screen(window);
-        GdkRectangle area;
-        gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(
-                                     gdk_screen_get_display(screen), gtk_widget_get_window(window)),
-                                 &area);
-        EXPECT_NEAR(ox + client.width / 2, area.x + area.width / 2, 1);
-        EXPECT_NEAR(oy + client.height / 2, area.y + area.height / 2, 1);
+             // Centred on the screen (within a pixel of rounding).
+             int ox, oy;
+             gdk_window_get_origin(gtk_widget_get_window(window), &ox, &oy);
+             GdkScreen* screen = gtk_widget_get_screen(window);
+             GdkRectangle area;
+             gdk_monitor_get_geometry(
+                 gdk_display_get_monitor_at_window(gdk_screen_get_display(screen),
+                                                   gtk_widget_get_window(window)),
+                 &area);
+             EXPECT_NEAR(ox + client.width / 2, area.x + area.width / 2, 1);
+             EXPECT_NEAR(oy + client.height / 2, area.y + area.height / 2, 1);
 
-        std::vector<GtkWidget*> controls = Controls();
-        EXPECT_EQ(controls.size(), 18u);
-        for (size_t i = 0; i < controls.size() && i < 18; i++) {
-            const Expected& e = expected[i];
-            SCOPED_TRACE(e.Text);
-            EXPECT_EQ(TextOf(controls[i]), e.Text);
-            EXPECT_EQ(G_OBJECT_TYPE(controls[i]), e.Kind);
-            GtkAllocation a;
-            gtk_widget_get_allocation(controls[i], &a);
-            // Every control keeps to its rectangle: the theme does not push it bigger.
-            EXPECT_EQ(a.x, MulDiv(e.X, bx, 4));
-            EXPECT_EQ(a.width, MulDiv(e.W, bx, 4));
-            if (e.Text[0] != '\0' || e.Kind != GTK_TYPE_FRAME) {
-                EXPECT_EQ(a.y, MulDiv(e.Y, by, 8));
-                EXPECT_EQ(a.height, MulDiv(e.H, by, 8));
-            } else { // a group box without text: its line starts half a text height down
-                EXPECT_EQ(a.y + a.height, MulDiv(e.Y, by, 8) + MulDiv(e.H, by, 8));
-            }
-        }
-        checked = true;
-        return true;
-    }, Key(XK_Return)});
+             std::vector<GtkWidget*> controls = Controls();
+             EXPECT_EQ(controls.size(), 18u);
+             for (size_t i = 0; i < controls.size() && i < 18; i++) {
+                 const Expected& e = expected[i];
+                 SCOPED_TRACE(e.Text);
+                 EXPECT_EQ(TextOf(controls[i]), e.Text);
+                 EXPECT_EQ(G_OBJECT_TYPE(controls[i]), e.Kind);
+                 GtkAllocation a;
+                 gtk_widget_get_allocation(controls[i], &a);
+                 // Every control keeps to its rectangle: the theme does not push it bigger.
+                 EXPECT_EQ(a.x, MulDiv(e.X, bx, 4));
+                 EXPECT_EQ(a.width, MulDiv(e.W, bx, 4));
+                 if (e.Text[0] != '\0' || e.Kind != GTK_TYPE_FRAME) {
+                     EXPECT_EQ(a.y, MulDiv(e.Y, by, 8));
+                     EXPECT_EQ(a.height, MulDiv(e.H, by, 8));
+                 } else { // a group box without text: its line starts half a text height down
+                     EXPECT_EQ(a.y + a.height, MulDiv(e.Y, by, 8) + MulDiv(e.H, by, 8));
+                 }
+             }
+             checked = true;
+             return true;
+         },
+         Key(XK_Return)});
     EXPECT_EQ(Driver_Error, "");
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(checked);
@@ -465,7 +452,9 @@ TEST_F(SetupDialog, ChoicesMadeWithTheMouseAreReadOnRunDemo)
     const std::vector<Case> cases = {
         {"1024x768, 32bit, windowed, no music",
          {"1024x768", "32bit", "Fullscreen", "No Music"},
-         {{IDC_1024X768, BST_CHECKED}, {IDC_32BIT, BST_CHECKED}, {IDC_FULLSCREEN, BST_UNCHECKED},
+         {{IDC_1024X768, BST_CHECKED},
+          {IDC_32BIT, BST_CHECKED},
+          {IDC_FULLSCREEN, BST_UNCHECKED},
           {IDC_NO_MUSIC, BST_CHECKED}},
          {1024, 768, 32, 0, 1, 0}},
         {"hardware support changes nothing else",
@@ -474,8 +463,11 @@ TEST_F(SetupDialog, ChoicesMadeWithTheMouseAreReadOnRunDemo)
          {640, 480, 16, 1, 0, 1}},
         {"a radio click clears the others of its group",
          {"1024x768", "800x600", "32bit", "16bit"},
-         {{IDC_800X600, BST_CHECKED}, {IDC_1024X768, BST_UNCHECKED}, {IDC_640X480, BST_UNCHECKED},
-          {IDC_16BIT, BST_CHECKED}, {IDC_32BIT, BST_UNCHECKED}},
+         {{IDC_800X600, BST_CHECKED},
+          {IDC_1024X768, BST_UNCHECKED},
+          {IDC_640X480, BST_UNCHECKED},
+          {IDC_16BIT, BST_CHECKED},
+          {IDC_32BIT, BST_UNCHECKED}},
          {800, 600, 16, 1, 0, 0}},
         {"a check box clicked twice is as before",
          {"No Music", "No Music"},
@@ -490,8 +482,7 @@ TEST_F(SetupDialog, ChoicesMadeWithTheMouseAreReadOnRunDemo)
             script.push_back(Click(text));
             script.push_back(WaitFocus(text)); // each click has landed before the next
         }
-        for (auto [id, state] : c.States)
-            script.push_back(WaitChecked(id, state));
+        for (auto [id, state] : c.States) script.push_back(WaitChecked(id, state));
         script.push_back(Click("Run Demo"));
         intptr_t result = RunDialog(script);
         EXPECT_EQ(Driver_Error, "");
@@ -510,26 +501,23 @@ TEST_F(SetupDialog, ChoicesMadeWithTheMouseAreReadOnRunDemo)
 TEST_F(SetupDialog, KeyboardWorksAsTheDialogManagers)
 {
     intptr_t result = RunDialog({
-        DialogReady(), WaitFocus("Run Demo"),
-        Key(XK_Tab), WaitFocus("Exit Setup"),
-        Key(XK_Tab), WaitFocus("Run Demo"),
-        Key(XK_Tab, XK_Shift_L), WaitFocus("Exit Setup"),
-        Key(XK_Up), WaitFocus("Run Demo"), // the two buttons share a group; texts are skipped
+        DialogReady(), WaitFocus("Run Demo"), Key(XK_Tab), WaitFocus("Exit Setup"), Key(XK_Tab),
+        WaitFocus("Run Demo"), Key(XK_Tab, XK_Shift_L), WaitFocus("Exit Setup"), Key(XK_Up),
+        WaitFocus("Run Demo"), // the two buttons share a group; texts are skipped
         Key(XK_Up), WaitFocus("Exit Setup"),
         // A click puts the focus on a radio button; Down selects the next of its group.
-        Click("640x480"), WaitFocus("640x480"),
-        Key(XK_Down), WaitFocus("800x600"), WaitChecked(IDC_800X600, BST_CHECKED),
-        WaitChecked(IDC_640X480, BST_UNCHECKED),
-        Key(XK_Down), WaitChecked(IDC_1024X768, BST_CHECKED),
-        Key(XK_Down), WaitChecked(IDC_640X480, BST_CHECKED), // wraps inside the group
+        Click("640x480"), WaitFocus("640x480"), Key(XK_Down), WaitFocus("800x600"),
+        WaitChecked(IDC_800X600, BST_CHECKED), WaitChecked(IDC_640X480, BST_UNCHECKED),
+        Key(XK_Down), WaitChecked(IDC_1024X768, BST_CHECKED), Key(XK_Down),
+        WaitChecked(IDC_640X480, BST_CHECKED), // wraps inside the group
         Key(XK_Up), WaitChecked(IDC_1024X768, BST_CHECKED),
         // Space toggles the focused check box.
-        Click("Hardware Support"), WaitChecked(IDC_HARDWARE_SOUND, BST_CHECKED),
-        Key(XK_space), WaitChecked(IDC_HARDWARE_SOUND, BST_UNCHECKED),
-        Key(XK_space), WaitChecked(IDC_HARDWARE_SOUND, BST_CHECKED),
+        Click("Hardware Support"), WaitChecked(IDC_HARDWARE_SOUND, BST_CHECKED), Key(XK_space),
+        WaitChecked(IDC_HARDWARE_SOUND, BST_UNCHECKED), Key(XK_space),
+        WaitChecked(IDC_HARDWARE_SOUND, BST_CHECKED),
         // Tab from a check box goes on to the next tab stop.
-        Key(XK_Tab), WaitFocus("Run Demo"),
-        Click("No Music"), WaitChecked(IDC_NO_MUSIC, BST_CHECKED),
+        Key(XK_Tab), WaitFocus("Run Demo"), Click("No Music"),
+        WaitChecked(IDC_NO_MUSIC, BST_CHECKED),
         Key(XK_Return), // focus on a check box: IDOK
     });
     EXPECT_EQ(Driver_Error, "");
@@ -559,8 +547,8 @@ TEST_F(SetupDialog, ExitSetupEscapeAndClosingEndTheProcessWithExitCodeZero)
     const std::vector<Case> cases = {
         {"Exit Setup clicked", {DialogReady(), Click("Exit Setup")}},
         {"Escape", {DialogReady(), Key(XK_Escape)}},
-        {"Enter on a focused Exit Setup", {DialogReady(), Key(XK_Tab), WaitFocus("Exit Setup"),
-                                           Key(XK_Return)}},
+        {"Enter on a focused Exit Setup",
+         {DialogReady(), Key(XK_Tab), WaitFocus("Exit Setup"), Key(XK_Return)}},
         {"window manager's close", {DialogReady(), WindowManagerClose()}},
         {"Alt+F4", {DialogReady(), Key(XK_F4, XK_Alt_L)}},
     };
@@ -580,10 +568,8 @@ TEST_F(SetupDialog, CloseReachesTheProcedureAsWmCloseThenCommand101)
     intptr_t result = RunDialog(
         {DialogReady(), WindowManagerClose()},
         [](DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t) -> intptr_t {
-            if (message == WM_INITDIALOG)
-                Current_Dialog = dialog;
-            seen.push_back(message == WM_COMMAND ? 0x10000u | uint32_t(wParam & 0xFFFF)
-                                                 : message);
+            if (message == WM_INITDIALOG) Current_Dialog = dialog;
+            seen.push_back(message == WM_COMMAND ? 0x10000u | uint32_t(wParam & 0xFFFF) : message);
             if (message == WM_CLOSE) {
                 PlatformSendDialogMessage(dialog, WM_COMMAND, IDC_CLOSE, 0);
                 return 1;
@@ -606,33 +592,42 @@ TEST_F(SetupDialog, ButtonCallsSetAndClearRadioGroupsAndCheckBoxes)
 {
     static std::vector<uint32_t> states;
     states.clear();
-    intptr_t result = RunDialog({}, [](DialogHandle d, uint32_t message, uintptr_t,
-                                       intptr_t) -> intptr_t {
-        if (message != WM_INITDIALOG)
-            return 0;
-        auto take = [&](int id) { states.push_back(PlatformIsDlgButtonChecked(d, id)); };
-        take(IDC_640X480); take(IDC_800X600); take(IDC_1024X768); take(IDC_FULLSCREEN); // 0 0 0 0
-        PlatformCheckRadioButton(d, IDC_640X480, IDC_1024X768, IDC_800X600);
-        take(IDC_640X480); take(IDC_800X600); take(IDC_1024X768);                        // 0 1 0
-        PlatformCheckRadioButton(d, IDC_640X480, IDC_1024X768, IDC_1024X768);
-        take(IDC_800X600); take(IDC_1024X768);                                           // 0 1
-        PlatformCheckDlgButton(d, IDC_1024X768, BST_UNCHECKED);                          // none
-        take(IDC_640X480); take(IDC_800X600); take(IDC_1024X768);                        // 0 0 0
-        PlatformCheckDlgButton(d, IDC_32BIT, BST_CHECKED);
-        take(IDC_16BIT); take(IDC_32BIT); take(IDC_640X480);                             // 0 1 0
-        PlatformCheckDlgButton(d, IDC_FULLSCREEN, BST_CHECKED);
-        take(IDC_FULLSCREEN);                                                            // 1
-        PlatformCheckDlgButton(d, IDC_FULLSCREEN, BST_UNCHECKED);
-        take(IDC_FULLSCREEN);                                                            // 0
-        states.push_back(PlatformCheckDlgButton(d, 999, BST_CHECKED));                   // false
-        states.push_back(PlatformIsDlgButtonChecked(d, 999));                            // 0
-        states.push_back(PlatformCheckDlgButton(d, IDOK, BST_CHECKED));   // a push button: false
-        PlatformEndDialog(d, 7);
-        return 1;
-    });
+    intptr_t result =
+        RunDialog({}, [](DialogHandle d, uint32_t message, uintptr_t, intptr_t) -> intptr_t {
+            if (message != WM_INITDIALOG) return 0;
+            auto take = [&](int id) { states.push_back(PlatformIsDlgButtonChecked(d, id)); };
+            take(IDC_640X480);
+            take(IDC_800X600);
+            take(IDC_1024X768);
+            take(IDC_FULLSCREEN); // 0 0 0 0
+            PlatformCheckRadioButton(d, IDC_640X480, IDC_1024X768, IDC_800X600);
+            take(IDC_640X480);
+            take(IDC_800X600);
+            take(IDC_1024X768); // 0 1 0
+            PlatformCheckRadioButton(d, IDC_640X480, IDC_1024X768, IDC_1024X768);
+            take(IDC_800X600);
+            take(IDC_1024X768);                                     // 0 1
+            PlatformCheckDlgButton(d, IDC_1024X768, BST_UNCHECKED); // none
+            take(IDC_640X480);
+            take(IDC_800X600);
+            take(IDC_1024X768); // 0 0 0
+            PlatformCheckDlgButton(d, IDC_32BIT, BST_CHECKED);
+            take(IDC_16BIT);
+            take(IDC_32BIT);
+            take(IDC_640X480); // 0 1 0
+            PlatformCheckDlgButton(d, IDC_FULLSCREEN, BST_CHECKED);
+            take(IDC_FULLSCREEN); // 1
+            PlatformCheckDlgButton(d, IDC_FULLSCREEN, BST_UNCHECKED);
+            take(IDC_FULLSCREEN);                                           // 0
+            states.push_back(PlatformCheckDlgButton(d, 999, BST_CHECKED));  // false
+            states.push_back(PlatformIsDlgButtonChecked(d, 999));           // 0
+            states.push_back(PlatformCheckDlgButton(d, IDOK, BST_CHECKED)); // a push button: false
+            PlatformEndDialog(d, 7);
+            return 1;
+        });
     EXPECT_EQ(result, 7);
-    EXPECT_EQ(states, (std::vector<uint32_t>{0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0,
-                                             0, 0, 0}));
+    EXPECT_EQ(states,
+              (std::vector<uint32_t>{0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0}));
     // Calls on a dialog that is gone, or on none, do nothing.
     EXPECT_FALSE(PlatformEndDialog(nullptr, 0));
     EXPECT_FALSE(PlatformCheckDlgButton(nullptr, IDC_FULLSCREEN, BST_CHECKED));
@@ -651,33 +646,34 @@ TEST_F(SetupDialog, TemplatesThatDoNotReadCannotBeShown)
     const char* valid = "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\"\n"
                         "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n";
     const char* broken[] = {
-        "",                                                            // nothing
-        "# only a comment\n",                                          // no DIALOG line
-        "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n",                    // control first
-        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\n",   // text not closed
-        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\"\n",           // caption missing
-        "DIALOG 0x10C808C4 0 0 100 50 999 \"F\" \"C\"\n",               // font size
-        "DIALOG 0x10C808C4 0 0 0 50 8 \"F\" \"C\"\n",                   // empty size
-        "DIALOG 0x1FFFFFFFF 0 0 100 50 8 \"F\" \"C\"\n",                // style too wide
+        "",                                                                       // nothing
+        "# only a comment\n",                                                     // no DIALOG line
+        "PUSHBUTTON 1 TABSTOP \"OK\" 10 10 40 14\n",                              // control first
+        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\" \"Small\n",             // text not closed
+        "DIALOG 0x10C808C4 0 0 100 50 8 \"MS Sans Serif\"\n",                     // caption missing
+        "DIALOG 0x10C808C4 0 0 100 50 999 \"F\" \"C\"\n",                         // font size
+        "DIALOG 0x10C808C4 0 0 0 50 8 \"F\" \"C\"\n",                             // empty size
+        "DIALOG 0x1FFFFFFFF 0 0 100 50 8 \"F\" \"C\"\n",                          // style too wide
         "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nDIALOG 0 0 0 100 50 8 \"F\" \"C\"\n", // two
-        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nLISTBOX 5 0 \"x\" 1 1 1 1\n",  // unknown kind
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nLISTBOX 5 0 \"x\" 1 1 1 1\n",         // unknown kind
         "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 DEFAULT \"x\" 1 1 1 1\n", // flag
-        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 99999 1\n",  // size
-        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON -7 0 \"x\" 1 1 1 1\n",     // id
-        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1\n",        // short
-        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1 1\n",    // long
-        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1x\n",     // number
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 99999 1\n",   // size
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON -7 0 \"x\" 1 1 1 1\n",      // id
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1\n",         // short
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1 1\n",     // long
+        "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\nPUSHBUTTON 1 0 \"x\" 1 1 1 1x\n",      // number
     };
     auto run = [](const std::string& text) {
         EmbeddedResource resource{"T", "DIALOG", reinterpret_cast<const uint8_t*>(text.data()),
                                   uint32_t(text.size())};
         EmbeddedModule module{&resource, 1};
-        return PlatformDialogBox(&module, "T", [](DialogHandle d, uint32_t m, uintptr_t,
-                                                  intptr_t) -> intptr_t {
-            if (m == WM_INITDIALOG)
-                PlatformEndDialog(d, 9); // never shown
-            return 1;
-        }, 0);
+        return PlatformDialogBox(
+            &module, "T",
+            [](DialogHandle d, uint32_t m, uintptr_t, intptr_t) -> intptr_t {
+                if (m == WM_INITDIALOG) PlatformEndDialog(d, 9); // never shown
+                return 1;
+            },
+            0);
     };
     EXPECT_EQ(run(valid), 9);
     for (const char* text : broken) {
@@ -686,8 +682,7 @@ TEST_F(SetupDialog, TemplatesThatDoNotReadCannotBeShown)
     }
     // 65 controls are more than a dialog may hold.
     std::string many = "DIALOG 0 0 0 100 50 8 \"F\" \"C\"\n";
-    for (int i = 0; i < 65; i++)
-        many += "LTEXT -1 0 \"x\" 1 1 1 1\n";
+    for (int i = 0; i < 65; i++) many += "LTEXT -1 0 \"x\" 1 1 1 1\n";
     EXPECT_EQ(run(many), DIALOG_BAD_TEMPLATE);
     // The data is read by its length: a template cut inside a text does not read on.
     std::string cut = std::string(valid).substr(0, std::strlen(valid) - 16);
@@ -701,16 +696,16 @@ TEST_F(SetupDialog, KeepsTheCLocale)
     EXPECT_EXIT(
         {
             setenv("LC_ALL", "C.UTF-8", 1);
-            intptr_t r = RunDialog({}, [](DialogHandle d, uint32_t m, uintptr_t, intptr_t) -> intptr_t {
-                if (m == WM_INITDIALOG)
-                    PlatformEndDialog(d, 0);
-                return 1;
-            });
+            intptr_t r =
+                RunDialog({}, [](DialogHandle d, uint32_t m, uintptr_t, intptr_t) -> intptr_t {
+                    if (m == WM_INITDIALOG) PlatformEndDialog(d, 0);
+                    return 1;
+                });
             const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
             char text[16];
             std::snprintf(text, sizeof text, "%.1f", 0.5);
-            std::_Exit(r == 0 && std::strcmp(numeric, "C") == 0 && std::strcmp(text, "0.5") == 0
-                           ? 0 : 1);
+            std::_Exit(
+                r == 0 && std::strcmp(numeric, "C") == 0 && std::strcmp(text, "0.5") == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -38,18 +38,14 @@ Outcome Run(const uint8_t* data, size_t size, bool reference)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     uint64_t area = LargestFrameArea(data, size);
-    if (area > 1024 * 1024)
-        return 0;
+    if (area > 1024 * 1024) return 0;
     Outcome fast = Run(data, size, false);
-    if (!RecordDescribesBuffer(fast.Image))
-        __builtin_trap();
+    if (!RecordDescribesBuffer(fast.Image)) __builtin_trap();
     if (area <= 128 * 128) {
         Outcome plain = Run(data, size, true);
-        if (!RecordDescribesBuffer(plain.Image))
-            __builtin_trap();
+        if (!RecordDescribesBuffer(plain.Image)) __builtin_trap();
         JpegImage& a = fast.Image;
         JpegImage& b = plain.Image;
         if (a.Width != b.Width || a.Height != b.Height || a.PaddedWidth != b.PaddedWidth ||

@@ -23,8 +23,7 @@ struct BitWriter {
             Total++;
             if (++Count == 8) {
                 Bytes.push_back(uint8_t(Acc));
-                if (Acc == 0xFF)
-                    Bytes.push_back(0);
+                if (Acc == 0xFF) Bytes.push_back(0);
                 Acc = 0;
                 Count = 0;
             }
@@ -32,8 +31,7 @@ struct BitWriter {
     }
     std::vector<uint8_t> Finish()
     {
-        while (Count != 0)
-            Put(1, 1);
+        while (Count != 0) Put(1, 1);
         return Bytes;
     }
 };
@@ -52,8 +50,7 @@ int BitsConsumed(const std::vector<uint8_t>& bytes)
     int bits = 0;
     for (const uint8_t* p = bytes.data(); p < DecoderState.Cursor; p++) {
         bits += 8;
-        if (*p == 0xFF)
-            p++;
+        if (*p == 0xFF) p++;
     }
     return bits + DecoderState.BitPos;
 }
@@ -121,8 +118,11 @@ TEST(JpegConstants, DequantScaleFollowsItsRule)
 {
     for (int v = 0; v < 8; v++) {
         for (int u = 0; u < 8; u++) {
-            auto s = [](int k) { return k == 0 ? 1.0 : 1.0 / (std::sqrt(2.0) * std::cos(k * M_PI / 16)); };
-            EXPECT_EQ(DecoderState.DequantScale[v * 8 + u], uint32_t(std::lround(131072 * s(u) * s(v))))
+            auto s = [](int k) {
+                return k == 0 ? 1.0 : 1.0 / (std::sqrt(2.0) * std::cos(k * M_PI / 16));
+            };
+            EXPECT_EQ(DecoderState.DequantScale[v * 8 + u],
+                      uint32_t(std::lround(131072 * s(u) * s(v))))
                 << u << "," << v;
         }
     }
@@ -136,12 +136,10 @@ TEST(JpegConstants, ZigzagIsTheDiagonalWalkOfFigureA6)
     for (int sum = 0; sum < 15; sum++) {
         for (int k = 0; k <= sum; k++) {
             int row = sum % 2 ? k : sum - k, col = sum - row;
-            if (row < 8 && col < 8)
-                expected[i++] = row * 8 + col;
+            if (row < 8 && col < 8) expected[i++] = row * 8 + col;
         }
     }
-    for (int k = 0; k < 64; k++)
-        EXPECT_EQ(DecoderState.Zigzag[k], expected[k]) << k;
+    for (int k = 0; k < 64; k++) EXPECT_EQ(DecoderState.Zigzag[k], expected[k]) << k;
     EXPECT_EQ(DecoderState.Zigzag[17], 19);
 }
 
@@ -174,7 +172,7 @@ TEST(JpegBitReader, ByteAfterFFThatIsNotZeroIsDataInTheWindowButSkippedWhenPasse
     const std::vector<uint8_t> bytes = {0xFF, 0xD0, 0x12, 0x34};
     StartReading(bytes);
     EXPECT_EQ(ReadBits(4), 0xFu);
-    EXPECT_EQ(ReadBits(8), 0xFDu); // low half of 0xFF, high half of 0xD0
+    EXPECT_EQ(ReadBits(8), 0xFDu);                    // low half of 0xFF, high half of 0xD0
     EXPECT_EQ(DecoderState.Cursor, bytes.data() + 2); // 0xD0 passed over with the 0xFF
     EXPECT_EQ(ReadBits(8), 0x23u);
 }
@@ -189,10 +187,15 @@ TEST(JpegHuffman, K3TableRecordAndCodes)
     EXPECT_EQ(std::memcmp(DecoderState.DcCodes[0], codes, sizeof codes), 0);
     EXPECT_EQ(std::memcmp(DecoderState.DcSymbols[0], K3Symbols.data(), 12), 0);
 
-    struct Case { uint32_t bits; int n; int symbol; int consumed; };
+    struct Case {
+        uint32_t bits;
+        int n;
+        int symbol;
+        int consumed;
+    };
     const Case cases[] = {
-        {0b010, 3, 1, 3}, {0b00, 2, 0, 2}, {0b1110, 4, 6, 4}, {0b111111110, 9, 11, 9},
-        {0xFFFF, 16, -1, 16}, // sixteen 1-bits: a miss that consumes 16 bits
+        {0b010, 3, 1, 3},        {0b00, 2, 0, 2},      {0b1110, 4, 6, 4},
+        {0b111111110, 9, 11, 9}, {0xFFFF, 16, -1, 16}, // sixteen 1-bits: a miss that consumes 16 bits
     };
     for (const Case& c : cases) {
         BitWriter w;
@@ -234,11 +237,15 @@ TEST(JpegHuffman, RecordsOfSingleCodeAndEmptyTables)
 
 TEST(JpegExtend, SignedValuesOfTF221)
 {
-    struct Case { uint32_t v; int s; int32_t value; };
-    const Case cases[] = {{0b010, 3, -5}, {0b101, 3, 5}, {0, 1, -1}, {1, 1, 1}, {0, 0, 0},
-                          {0, 11, -2047}, {2047, 11, 2047}, {0, 16, -65535}, {0x8000, 16, 32768}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Extend(c.v, c.s), c.value) << c.v << "/" << c.s;
+    struct Case {
+        uint32_t v;
+        int s;
+        int32_t value;
+    };
+    const Case cases[] = {{0b010, 3, -5},   {0b101, 3, 5},   {0, 1, -1},
+                          {1, 1, 1},        {0, 0, 0},       {0, 11, -2047},
+                          {2047, 11, 2047}, {0, 16, -65535}, {0x8000, 16, 32768}};
+    for (const Case& c : cases) EXPECT_EQ(Extend(c.v, c.s), c.value) << c.v << "/" << c.s;
     const std::vector<uint8_t> none = {0xFF, 0x00};
     StartReading(none);
     EXPECT_EQ(ReadBits(0), 0u);
@@ -262,11 +269,10 @@ TEST_F(BlockLayer, ZeroRunsPlaceTheCoefficient)
 {
     for (int zrl = 1; zrl <= 3; zrl++) {
         BitWriter w;
-        w.Put(0b00, 2); // DC size 0
-        for (int i = 0; i < zrl; i++)
-            w.Put(0b100, 3);          // ZRL
-        w.Put(0b01, 2), w.Put(1, 1);  // 0x01 with the bit 1
-        w.Put(0b00, 2);               // EOB
+        w.Put(0b00, 2);                                // DC size 0
+        for (int i = 0; i < zrl; i++) w.Put(0b100, 3); // ZRL
+        w.Put(0b01, 2), w.Put(1, 1);                   // 0x01 with the bit 1
+        w.Put(0b00, 2);                                // EOB
         std::vector<uint8_t> bytes = w.Finish();
         StartReading(bytes);
         int natural = DecoderState.Zigzag[1 + 16 * zrl];
@@ -280,20 +286,18 @@ TEST_F(BlockLayer, PositionSixtyThreeEndsTheBlockWithoutEob)
 {
     BitWriter w;
     w.Put(0b00, 2);
-    for (int i = 0; i < 3; i++)
-        w.Put(0b100, 3);                     // ZRL x 3: next position 49
-    w.Put(0b101, 3), w.Put(1, 1);            // run 5: position 54
-    w.Put(0b101, 3), w.Put(1, 1);            // run 5: position 60
-    for (int i = 0; i < 3; i++)
-        w.Put(0b01, 2), w.Put(0, 1);         // positions 61, 62, 63 get -1
+    for (int i = 0; i < 3; i++) w.Put(0b100, 3);             // ZRL x 3: next position 49
+    w.Put(0b101, 3), w.Put(1, 1);                            // run 5: position 54
+    w.Put(0b101, 3), w.Put(1, 1);                            // run 5: position 60
+    for (int i = 0; i < 3; i++) w.Put(0b01, 2), w.Put(0, 1); // positions 61, 62, 63 get -1
     int blockBits = w.Total;
-    w.Put(0b010, 3), w.Put(1, 1);            // next block: DC size 1, +1
+    w.Put(0b010, 3), w.Put(1, 1); // next block: DC size 1, +1
     w.Put(0b00, 2);
     std::vector<uint8_t> bytes = w.Finish();
     StartReading(bytes);
-    std::vector<std::pair<int, int32_t>> coefs = {{DecoderState.Zigzag[54], 1}, {DecoderState.Zigzag[60], 1}};
-    for (int k = 61; k <= 63; k++)
-        coefs.push_back({DecoderState.Zigzag[k], -1});
+    std::vector<std::pair<int, int32_t>> coefs = {{DecoderState.Zigzag[54], 1},
+                                                  {DecoderState.Zigzag[60], 1}};
+    for (int k = 61; k <= 63; k++) coefs.push_back({DecoderState.Zigzag[k], -1});
     EXPECT_EQ(Decoded(0), Expected(coefs));
     EXPECT_EQ(BitsConsumed(bytes), blockBits);
     EXPECT_EQ(Decoded(5), Expected({{0, 6}})); // the next symbol was the next block's DC
@@ -303,16 +307,15 @@ TEST_F(BlockLayer, RunPastTheEndDropsTheSymbolAndLeavesItsBits)
 {
     BitWriter w;
     w.Put(0b00, 2);
-    for (int i = 0; i < 3; i++)
-        w.Put(0b100, 3);              // next position 49
-    w.Put(0b101, 3), w.Put(1, 1);     // 0x51: position 54, next 55
-    w.Put(0b1101, 4), w.Put(1, 1);    // 0x11: position 56, next 57
-    w.Put(0b1100, 4), w.Put(0b11, 2); // 0x02: position 57 = 3, next 58
-    w.Put(0b01, 2), w.Put(1, 1);      // 58
-    w.Put(0b01, 2), w.Put(1, 1);      // 59, next position 60
-    w.Put(0b101, 3);                  // 0x51: run 5 passes 63, the block ends
+    for (int i = 0; i < 3; i++) w.Put(0b100, 3); // next position 49
+    w.Put(0b101, 3), w.Put(1, 1);                // 0x51: position 54, next 55
+    w.Put(0b1101, 4), w.Put(1, 1);               // 0x11: position 56, next 57
+    w.Put(0b1100, 4), w.Put(0b11, 2);            // 0x02: position 57 = 3, next 58
+    w.Put(0b01, 2), w.Put(1, 1);                 // 58
+    w.Put(0b01, 2), w.Put(1, 1);                 // 59, next position 60
+    w.Put(0b101, 3);                             // 0x51: run 5 passes 63, the block ends
     int blockBits = w.Total;
-    w.Put(0, 1);                      // its size bit (left unread)
+    w.Put(0, 1); // its size bit (left unread)
     std::vector<uint8_t> bytes = w.Finish();
     StartReading(bytes);
     const uint8_t* z = DecoderState.Zigzag;
@@ -344,13 +347,15 @@ TEST_F(BlockLayer, MissesConsumeSixteenBitsAndEndInOrder)
 
 TEST(JpegTransform, DcOnlyBlocksGiveOneSample)
 {
-    struct Case { int32_t dq; int32_t sample; };
+    struct Case {
+        int32_t dq;
+        int32_t sample;
+    };
     const Case cases[] = {{0, 128}, {4, 129}, {-4, 128}, {1016, 255}, {-1024, 0}, {100, 141}};
     for (const Case& c : cases) {
         int32_t block[64] = {512 * c.dq};
         InverseDctBlock(block);
-        for (int i = 0; i < 64; i++)
-            ASSERT_EQ(block[i], c.sample) << c.dq << " at " << i;
+        for (int i = 0; i < 64; i++) ASSERT_EQ(block[i], c.sample) << c.dq << " at " << i;
         // The formula: clamp(floor((512 dq + 526336) / 4096), 0, 255).
         int32_t formula = (512 * c.dq + 526336) >> 12;
         EXPECT_EQ(c.sample, formula < 0 ? 0 : formula > 255 ? 255 : formula);
@@ -362,8 +367,7 @@ TEST(JpegTransform, ScaledTablesAndSixBitConstants)
     // Entry 0 of a scaled table is 512 q; entry 63 is floor(q x 1721902 / 256).
     uint32_t* saved[2] = {DecoderState.QuantTables[0], DecoderState.QuantTables[1]};
     uint32_t t0[64], t1[64];
-    for (int j = 0; j < 64; j++)
-        t0[j] = 255, t1[j] = uint32_t(j + 1);
+    for (int j = 0; j < 64; j++) t0[j] = 255, t1[j] = uint32_t(j + 1);
     DecoderState.QuantTables[0] = t0;
     DecoderState.QuantTables[1] = t1;
     ScaleQuantTables();
@@ -389,9 +393,14 @@ TEST(JpegTransform, ScaledTablesAndSixBitConstants)
 
 TEST(JpegColour, ConversionFloorsEachProductAndOrdersBgr0)
 {
-    struct Case { int y, cb, cr; uint8_t r, g, b; };
-    const Case cases[] = {{100, 128, 128, 100, 100, 100}, {0, 128, 255, 178, 0, 0},
-                          {200, 0, 128, 200, 245, 0},     {255, 0, 128, 255, 255, 28},
+    struct Case {
+        int y, cb, cr;
+        uint8_t r, g, b;
+    };
+    const Case cases[] = {{100, 128, 128, 100, 100, 100},
+                          {0, 128, 255, 178, 0, 0},
+                          {200, 0, 128, 200, 245, 0},
+                          {255, 0, 128, 255, 255, 28},
                           {128, 255, 0, 0, 177, 255}};
     for (const Case& c : cases) {
         for (int i = 0; i < 64; i++) {

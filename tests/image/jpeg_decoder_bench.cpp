@@ -30,8 +30,7 @@ const std::vector<Picture>& EmbeddedSet()
     static std::vector<Picture> set = [] {
         std::vector<Picture> out;
         for (const EmbeddedResource* item : Embedded_Images) {
-            if (item == nullptr)
-                continue;
+            if (item == nullptr) continue;
             JpegImage image{};
             DecodeJpeg(item->Data, item->Size, &image);
             out.push_back({std::vector<uint8_t>(item->Data, item->Data + item->Size),
@@ -67,8 +66,7 @@ const std::vector<Picture>& SetOf(benchmark::State& state)
 double SetPixels(const std::vector<Picture>& set)
 {
     double pixels = 0;
-    for (const Picture& p : set)
-        pixels += double(p.Width) * p.Height;
+    for (const Picture& p : set) pixels += double(p.Width) * p.Height;
     return pixels;
 }
 
@@ -84,7 +82,8 @@ void BM_Ours(benchmark::State& state)
         }
     }
     state.SetLabel(state.range(0) == 0 ? "Pictures" : "Encoded");
-    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The plain code-by-code routines (list search, window rebuilt per read), for the record.
@@ -102,7 +101,8 @@ void BM_OursPlain(benchmark::State& state)
     }
     Jpeg_UseReferenceScan = false;
     state.SetLabel(state.range(0) == 0 ? "Pictures" : "Encoded");
-    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void DecodeWithTurbo(const Picture& p, bool fancy, std::vector<uint8_t>* out)
@@ -122,7 +122,8 @@ void DecodeWithTurbo(const Picture& p, bool fancy, std::vector<uint8_t>* out)
         JSAMPROW rows[16];
         int n = 0;
         for (; n < 16 && cinfo.output_scanline + JDIMENSION(n) < cinfo.output_height; n++)
-            rows[n] = &(*out)[size_t(cinfo.output_scanline + JDIMENSION(n)) * cinfo.output_width * 4];
+            rows[n] =
+                &(*out)[size_t(cinfo.output_scanline + JDIMENSION(n)) * cinfo.output_width * 4];
         jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n));
     }
     jpeg_finish_decompress(&cinfo);
@@ -140,8 +141,10 @@ void BM_LibjpegTurbo(benchmark::State& state)
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.SetLabel(std::string(state.range(0) == 0 ? "Pictures " : "Encoded ") + (fancy ? "Fancy" : "Merged"));
-    state.counters["MP/s"] = benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(std::string(state.range(0) == 0 ? "Pictures " : "Encoded ") +
+                   (fancy ? "Fancy" : "Merged"));
+    state.counters["MP/s"] =
+        benchmark::Counter(SetPixels(set) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace
@@ -149,5 +152,10 @@ void BM_LibjpegTurbo(benchmark::State& state)
 // Argument 0: 0 = the embedded pictures, 1 = the encoded set; argument 1: fancy upsampling.
 BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursPlain)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegTurbo)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegTurbo)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -37,7 +37,8 @@ bool NoTablesLeft()
 {
     const JpegDecoderState& d = DecoderState;
     for (int id = 0; id < 4; id++)
-        if (d.QuantTables[id] || d.DcCodes[id] || d.DcSymbols[id] || d.AcCodes[id] || d.AcSymbols[id])
+        if (d.QuantTables[id] || d.DcCodes[id] || d.DcSymbols[id] || d.AcCodes[id] ||
+            d.AcSymbols[id])
             return false;
     return d.QuantMaxId == 0 && d.DcMaxId == 0 && d.AcMaxId == 0;
 }
@@ -63,9 +64,9 @@ void ExpectScansAgree(const std::vector<uint8_t>& stream, const std::string& wha
 struct PeerCase {
     int Width, Height, Quality;
 };
-const PeerCase Peer_Cases[] = {{128, 128, 90}, {129, 200, 75}, {256, 256, 50}, {512, 512, 95},
-                               {1024, 1024, 90}, {200, 129, 30}, {16, 16, 100}, {8, 8, 90},
-                               {1, 1, 90}, {333, 77, 85}, {64, 64, 10}};
+const PeerCase Peer_Cases[] = {{128, 128, 90},   {129, 200, 75}, {256, 256, 50}, {512, 512, 95},
+                               {1024, 1024, 90}, {200, 129, 30}, {16, 16, 100},  {8, 8, 90},
+                               {1, 1, 90},       {333, 77, 85},  {64, 64, 10}};
 
 // The largest difference allowed between this decoder and libjpeg-turbo (accurate integer
 // IDCT, chroma replicated) on any channel of any pixel. libjpeg rounds its colour products and
@@ -80,8 +81,9 @@ TEST(JpegPeer, WithinABoundOfLibjpegAndBothScansAgree)
 {
     int overall = 0;
     for (const PeerCase& c : Peer_Cases) {
-        std::vector<uint8_t> stream = EncodeWithLibjpeg(
-            MakeTestPicture(c.Width, c.Height, uint32_t(c.Width + c.Quality)), c.Width, c.Height, c.Quality);
+        std::vector<uint8_t> stream =
+            EncodeWithLibjpeg(MakeTestPicture(c.Width, c.Height, uint32_t(c.Width + c.Quality)),
+                              c.Width, c.Height, c.Quality);
         int width = 0, height = 0;
         std::vector<uint8_t> peer = DecodeWithLibjpeg(stream, &width, &height);
         Decode ours(stream, false);
@@ -97,7 +99,8 @@ TEST(JpegPeer, WithinABoundOfLibjpegAndBothScansAgree)
                 uint32_t p = ours.Image.Pixels[size_t(y) * ours.Image.PaddedWidth + x];
                 ASSERT_EQ(p >> 24, 0u);
                 const uint8_t* q = &peer[(size_t(y) * width + x) * 3];
-                int diffs[3] = {int(p >> 16 & 255) - q[0], int(p >> 8 & 255) - q[1], int(p & 255) - q[2]};
+                int diffs[3] = {int(p >> 16 & 255) - q[0], int(p >> 8 & 255) - q[1],
+                                int(p & 255) - q[2]};
                 for (int d : diffs) {
                     worst = std::max(worst, std::abs(d));
                     sum += std::abs(d);
@@ -125,8 +128,7 @@ TEST(JpegEmbedded, EveryPictureDecodesAsThePeerDoes)
     int worst = 0, count = 0;
     double samples = 0, histogram[256] = {};
     for (const EmbeddedResource* item : Embedded_Images) {
-        if (item == nullptr)
-            continue;
+        if (item == nullptr) continue;
         count++;
         std::vector<uint8_t> stream(item->Data, item->Data + item->Size);
         Decode ours(stream, false);
@@ -150,10 +152,11 @@ TEST(JpegEmbedded, EveryPictureDecodesAsThePeerDoes)
         }
         ExpectScansAgree(stream, item->Name);
     }
-    std::printf("embedded pictures: %d, max difference from libjpeg-turbo %d levels; share of samples"
-                " by difference:", count, worst);
-    for (int d = 0; d <= worst; d++)
-        std::printf(" %d: %.5f%%", d, 100 * histogram[d] / samples);
+    std::printf(
+        "embedded pictures: %d, max difference from libjpeg-turbo %d levels; share of samples"
+        " by difference:",
+        count, worst);
+    for (int d = 0; d <= worst; d++) std::printf(" %d: %.5f%%", d, 100 * histogram[d] / samples);
     std::printf("\n");
     EXPECT_LE(worst, Peer_Bound);
     EXPECT_GT(histogram[0] + histogram[1] + histogram[2], 0.99 * samples); // no systematic drift
@@ -161,8 +164,12 @@ TEST(JpegEmbedded, EveryPictureDecodesAsThePeerDoes)
 
 TEST(JpegLayout, PaddedSizesAndBlockCounts)
 {
-    struct Case { int w, h; uint32_t pw, ph, cols, rows; };
-    const Case cases[] = {{128, 128, 128, 128, 16, 16}, {129, 200, 144, 208, 18, 26}, {1, 1, 16, 16, 2, 2}};
+    struct Case {
+        int w, h;
+        uint32_t pw, ph, cols, rows;
+    };
+    const Case cases[] = {
+        {128, 128, 128, 128, 16, 16}, {129, 200, 144, 208, 18, 26}, {1, 1, 16, 16, 2, 2}};
     for (const Case& c : cases) {
         std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(c.w, c.h, 3), c.w, c.h, 80);
         Decode d(stream, false);
@@ -173,8 +180,7 @@ TEST(JpegLayout, PaddedSizesAndBlockCounts)
         EXPECT_EQ(DecoderState.BlockRows, c.rows);
         EXPECT_EQ(DecoderState.RowLength, c.pw);
         // Every value of the buffer, padding included, is a written pixel (top byte 0).
-        for (size_t i = 0; i < d.PixelCount(); i++)
-            ASSERT_EQ(d.Image.Pixels[i] >> 24, 0u) << i;
+        for (size_t i = 0; i < d.PixelCount(); i++) ASSERT_EQ(d.Image.Pixels[i] >> 24, 0u) << i;
     }
 }
 
@@ -194,11 +200,11 @@ TEST(JpegParser, CasesInsideAndOutsideTheForm)
             ASSERT_NE(d.Image.Pixels, nullptr) << c.Name;
             EXPECT_EQ(d.Image.Width, 40u) << c.Name;
             EXPECT_EQ(d.Image.Height, 24u) << c.Name;
-            EXPECT_EQ(std::memcmp(d.Image.Pixels, reference.Image.Pixels, reference.PixelCount() * 4), 0) << c.Name;
+            EXPECT_EQ(
+                std::memcmp(d.Image.Pixels, reference.Image.Pixels, reference.PixelCount() * 4), 0)
+                << c.Name;
             break;
-        case ParserOutcome::SomePicture:
-            EXPECT_NE(d.Image.Pixels, nullptr) << c.Name;
-            break;
+        case ParserOutcome::SomePicture: EXPECT_NE(d.Image.Pixels, nullptr) << c.Name; break;
         case ParserOutcome::NoPicture:
             EXPECT_EQ(d.Image.Pixels, nullptr) << c.Name;
             EXPECT_EQ(d.Image.PaddedWidth, 11u) << c.Name; // written only when a scan starts
@@ -238,11 +244,9 @@ TEST(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
     int decoded = 0;
     for (size_t iteration = 0; iteration < streams.size(); iteration++) {
         const std::vector<uint8_t>& s = streams[iteration];
-        if (LargestFrameArea(s.data(), s.size()) > 256 * 256)
-            continue;
+        if (LargestFrameArea(s.data(), s.size()) > 256 * 256) continue;
         ExpectScansAgree(s, "iteration " + std::to_string(iteration));
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         decoded++;
     }
     EXPECT_GT(decoded, 2500);

@@ -21,7 +21,9 @@ std::vector<uint8_t> MakeTestPicture(int width, int height, uint32_t seed)
                 r = 255 - r, b = 128; // a disc with a saturated rim
             int v[3] = {r + noise, g - noise, b + noise / 2};
             for (int c = 0; c < 3; c++)
-                rgb[(size_t(y) * width + x) * 3 + c] = uint8_t(v[c] < 0 ? 0 : v[c] > 255 ? 255 : v[c]);
+                rgb[(size_t(y) * width + x) * 3 + c] = uint8_t(v[c] < 0     ? 0
+                                                               : v[c] > 255 ? 255
+                                                                            : v[c]);
         }
     }
     return rgb;
@@ -115,8 +117,7 @@ std::vector<uint8_t> JoinJpeg(const std::vector<JpegSegment>& segments)
 int FindSegment(const std::vector<JpegSegment>& segments, uint8_t marker)
 {
     for (size_t i = 0; i < segments.size(); i++)
-        if (segments[i].Marker == marker)
-            return int(i);
+        if (segments[i].Marker == marker) return int(i);
     return -1;
 }
 
@@ -125,8 +126,7 @@ namespace {
 std::vector<uint8_t> Bytes(std::initializer_list<int> list)
 {
     std::vector<uint8_t> out;
-    for (int b : list)
-        out.push_back(uint8_t(b));
+    for (int b : list) out.push_back(uint8_t(b));
     return out;
 }
 
@@ -151,7 +151,9 @@ JpegSegment FrameOfSize(const std::vector<JpegSegment>& s, int width, int height
 
 const std::vector<ParserCase> Parser_Cases = {
     {"handed over from its second byte",
-     [](auto, const auto& stream) { return std::vector<uint8_t>(stream.begin() + 1, stream.end()); },
+     [](auto, const auto& stream) {
+         return std::vector<uint8_t>(stream.begin() + 1, stream.end());
+     },
      ParserOutcome::SamePicture},
     {"COM and APP1 between the segments, a comment holding FF D9",
      [](auto s, const auto&) {
@@ -164,8 +166,12 @@ const std::vector<ParserCase> Parser_Cases = {
          for (uint8_t marker : {0xDB, 0xC4}) {
              int first = FindSegment(s, marker);
              for (int i = first + 1; i < int(s.size());) {
-                 if (s[i].Marker != marker) { i++; continue; }
-                 s[first].Bytes.insert(s[first].Bytes.end(), s[i].Bytes.begin() + 4, s[i].Bytes.end());
+                 if (s[i].Marker != marker) {
+                     i++;
+                     continue;
+                 }
+                 s[first].Bytes.insert(s[first].Bytes.end(), s[i].Bytes.begin() + 4,
+                                       s[i].Bytes.end());
                  s.erase(s.begin() + i);
              }
              size_t length = s[first].Bytes.size() - 2;
@@ -175,27 +181,44 @@ const std::vector<ParserCase> Parser_Cases = {
          return JoinJpeg(s);
      },
      ParserOutcome::SamePicture},
-    {"no EOI", [](auto s, const auto&) { s.pop_back(); return JoinJpeg(s); }, ParserOutcome::SamePicture},
+    {"no EOI",
+     [](auto s, const auto&) {
+         s.pop_back();
+         return JoinJpeg(s);
+     },
+     ParserOutcome::SamePicture},
     {"DRI with interval 0",
-     [](auto s, const auto&) { return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 0}))); },
+     [](auto s, const auto&) {
+         return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 0})));
+     },
      ParserOutcome::SamePicture},
     {"a second scan after the first",
-     [](auto s, const auto&) { s.insert(s.end() - 1, s[size_t(FindSegment(s, 0xDA))]); return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s.insert(s.end() - 1, s[size_t(FindSegment(s, 0xDA))]);
+         return JoinJpeg(s);
+     },
      ParserOutcome::SamePicture},
     // Frame headers out of their place: the buffer is made for the frame in force at SOS,
     // and the record must go on describing it.
     {"SOF0 again after the scan, announcing 640 x 480",
-     [](auto s, const auto&) { s.insert(s.end() - 1, FrameOfSize(s, 640, 480)); return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s.insert(s.end() - 1, FrameOfSize(s, 640, 480));
+         return JoinJpeg(s);
+     },
      ParserOutcome::SamePicture},
     {"tables and SOF0 again after the scan, announcing 8 x 8",
      [](auto s, const auto&) {
-         JpegSegment quant = s[size_t(FindSegment(s, 0xDB))], huffman = s[size_t(FindSegment(s, 0xC4))];
+         JpegSegment quant = s[size_t(FindSegment(s, 0xDB))],
+                     huffman = s[size_t(FindSegment(s, 0xC4))];
          s.insert(s.end() - 1, {quant, huffman, FrameOfSize(s, 8, 8)});
          return JoinJpeg(s);
      },
      ParserOutcome::SamePicture},
     {"a second SOF0 before the scan, announcing 64 x 48 (the scan decodes at that size)",
-     [](auto s, const auto&) { s.insert(s.begin() + FindSegment(s, 0xDA), FrameOfSize(s, 64, 48)); return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s.insert(s.begin() + FindSegment(s, 0xDA), FrameOfSize(s, 64, 48));
+         return JoinJpeg(s);
+     },
      ParserOutcome::SomePicture},
     {"SOF0 behind the scan only",
      [](auto s, const auto&) {
@@ -207,8 +230,7 @@ const std::vector<ParserCase> Parser_Cases = {
      ParserOutcome::NoPicture},
     {"0xFF fill bytes before every marker",
      [](auto s, const auto&) {
-         for (JpegSegment& segment : s)
-             segment.Bytes.insert(segment.Bytes.begin(), {0xFF, 0xFF});
+         for (JpegSegment& segment : s) segment.Bytes.insert(segment.Bytes.begin(), {0xFF, 0xFF});
          return JoinJpeg(s);
      },
      ParserOutcome::SamePicture},
@@ -243,24 +265,55 @@ const std::vector<ParserCase> Parser_Cases = {
      },
      ParserOutcome::SomePicture},
     {"APP0 without JFIF before SOF0",
-     [](auto s, const auto&) { s[size_t(FindSegment(s, 0xE0))].Bytes[7] = 'X'; return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xE0))].Bytes[7] = 'X';
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
     {"EOI before SOS",
-     [](auto s, const auto&) { s.erase(s.begin() + FindSegment(s, 0xDA)); return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s.erase(s.begin() + FindSegment(s, 0xDA));
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
     {"no SOF0",
-     [](auto s, const auto&) { s.erase(s.begin() + FindSegment(s, 0xC0)); return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s.erase(s.begin() + FindSegment(s, 0xC0));
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"width 0", [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[7] = f[8] = 0; return JoinJpeg(s); },
+    {"width 0",
+     [](auto s, const auto&) {
+         auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes;
+         f[7] = f[8] = 0;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"height 0", [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[5] = f[6] = 0; return JoinJpeg(s); },
+    {"height 0",
+     [](auto s, const auto&) {
+         auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes;
+         f[5] = f[6] = 0;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
     {"a buffer size of 2^34 bytes (65535 x 65535)",
-     [](auto s, const auto&) { auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes; f[5] = f[6] = f[7] = f[8] = 0xFF; return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         auto& f = s[size_t(FindSegment(s, 0xC0))].Bytes;
+         f[5] = f[6] = f[7] = f[8] = 0xFF;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"DQT table id 4", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x04; return JoinJpeg(s); },
+    {"DQT table id 4",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x04;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"DQT of 16-bit precision", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x10; return JoinJpeg(s); },
+    {"DQT of 16-bit precision",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xDB))].Bytes[4] = 0x10;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
     {"quantisation table 1 missing",
      [](auto s, const auto&) {
@@ -269,37 +322,64 @@ const std::vector<ParserCase> Parser_Cases = {
          return JoinJpeg(s);
      },
      ParserOutcome::NoPicture},
-    {"DHT table id 4", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC4))].Bytes[4] = 0x04; return JoinJpeg(s); },
+    {"DHT table id 4",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xC4))].Bytes[4] = 0x04;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
     {"DHT of 256 symbols",
      [](auto s, const auto&) {
          std::vector<uint8_t> dht = {0xFF, 0xC4, 0x01, 0x13, 0x13};
-         for (int i = 0; i < 16; i++)
-             dht.push_back(i == 15 ? 255 : i == 14 ? 1 : 0);
-         for (int i = 0; i < 256; i++)
-             dht.push_back(uint8_t(i));
+         for (int i = 0; i < 16; i++) dht.push_back(i == 15 ? 255 : i == 14 ? 1 : 0);
+         for (int i = 0; i < 256; i++) dht.push_back(uint8_t(i));
          return JoinJpeg(Insert(s, FindSegment(s, 0xC4), dht));
      },
      ParserOutcome::NoPicture},
     {"SOS naming DC table 2, never defined",
-     [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[6] = 0x20; return JoinJpeg(s); },
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xDA))].Bytes[6] = 0x20;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"SOS naming AC table 5", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[8] = 0x15; return JoinJpeg(s); },
+    {"SOS naming AC table 5",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xDA))].Bytes[8] = 0x15;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"a scan of one component", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xDA))].Bytes[4] = 1; return JoinJpeg(s); },
+    {"a scan of one component",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xDA))].Bytes[4] = 1;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"a frame of one component", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[9] = 1; return JoinJpeg(s); },
+    {"a frame of one component",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xC0))].Bytes[9] = 1;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"4:4:4 sampling", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[11] = 0x11; return JoinJpeg(s); },
+    {"4:4:4 sampling",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xC0))].Bytes[11] = 0x11;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
-    {"a progressive frame (SOF2)", [](auto s, const auto&) { s[size_t(FindSegment(s, 0xC0))].Bytes[1] = 0xC2; return JoinJpeg(s); },
+    {"a progressive frame (SOF2)",
+     [](auto s, const auto&) {
+         s[size_t(FindSegment(s, 0xC0))].Bytes[1] = 0xC2;
+         return JoinJpeg(s);
+     },
      ParserOutcome::NoPicture},
     {"restart interval 4",
-     [](auto s, const auto&) { return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 4}))); },
+     [](auto s, const auto&) {
+         return JoinJpeg(Insert(s, FindSegment(s, 0xDA), Bytes({0xFF, 0xDD, 0, 4, 0, 4})));
+     },
      ParserOutcome::NoPicture},
-    {"an empty stream", [](auto, const auto&) { return std::vector<uint8_t>(); }, ParserOutcome::NoPicture},
+    {"an empty stream", [](auto, const auto&) { return std::vector<uint8_t>(); },
+     ParserOutcome::NoPicture},
 };
-
 
 std::vector<std::vector<uint8_t>> DamagedStreams(int count)
 {
@@ -319,11 +399,15 @@ std::vector<std::vector<uint8_t>> DamagedStreams(int count)
         int edits = 1 + int(next(4));
         for (int e = 0; e < edits; e++) {
             // Mostly the entropy data (the last two thirds), sometimes anywhere.
-            size_t at = next(4) == 0 ? next(uint32_t(s.size())) : s.size() / 3 + next(uint32_t(s.size() * 2 / 3));
+            size_t at = next(4) == 0 ? next(uint32_t(s.size()))
+                                     : s.size() / 3 + next(uint32_t(s.size() * 2 / 3));
             switch (next(5)) {
             case 0: s[at] = uint8_t(next(256)); break;
             case 1: s[at] ^= uint8_t(1 << next(8)); break;
-            case 2: s.insert(s.begin() + long(at), {0xFF, uint8_t(next(4) ? next(256) : 0xD0 + next(8))}); break;
+            case 2:
+                s.insert(s.begin() + long(at),
+                         {0xFF, uint8_t(next(4) ? next(256) : 0xD0 + next(8))});
+                break;
             case 3: s.resize(at + 1); break;
             case 4: s.insert(s.begin() + long(at), {0xFF, 0x00}); break;
             }

@@ -32,7 +32,6 @@ std::vector<uint8_t> JoinJpeg(const std::vector<JpegSegment>& segments);
 // Index of the first segment with that marker, or -1.
 int FindSegment(const std::vector<JpegSegment>& segments, uint8_t marker);
 
-
 // The parser's cases: edits of a whole stream (segments reordered, added, changed or cut) and
 // what its decode gives. The unit tests decode them; make_seeds writes them into the fuzzer's
 // corpus.

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(PlatformRegisterClass("QueueTest", Proc, PlatformGetModuleHandle()));
-        Window = PlatformCreateWindow("QueueTest", "queue", 64, 64, false, PlatformGetModuleHandle());
+        Window =
+            PlatformCreateWindow("QueueTest", "queue", 64, 64, false, PlatformGetModuleHandle());
         ASSERT_NE(Window, nullptr);
         PlatformShowWindow(Window);
         // The desktop's first messages for the shown window, taken off as they come.
@@ -71,12 +72,12 @@ TEST_F(QueueTest, KeysBecomeVirtualKeyMessagesAndKeysWithoutACodeAreDropped)
         {SDLK_DOWN, 0, WM_KEYDOWN, VK_LEFT + 3},
         {SDLK_F1, 0, WM_KEYDOWN, VK_F1},
         {SDLK_F12, 0, WM_KEYDOWN, VK_F1 + 11},
-        {SDLK_F10, 0, WM_SYSKEYDOWN, VK_F1 + 9},      // F10 is a system key
-        {SDLK_x, KMOD_LALT, WM_SYSKEYDOWN, 'X'},      // so is any key held with Alt
+        {SDLK_F10, 0, WM_SYSKEYDOWN, VK_F1 + 9}, // F10 is a system key
+        {SDLK_x, KMOD_LALT, WM_SYSKEYDOWN, 'X'}, // so is any key held with Alt
         {SDLK_LALT, 0, WM_SYSKEYDOWN, VK_MENU},
         {SDLK_RSHIFT, 0, WM_KEYDOWN, VK_SHIFT},
         {SDLK_KP_5, 0, WM_KEYDOWN, 0x65},
-        {SDLK_AUDIOPLAY, 0, 0, 0},                    // no virtual-key code: dropped
+        {SDLK_AUDIOPLAY, 0, 0, 0}, // no virtual-key code: dropped
         {SDLK_BRIGHTNESSUP, 0, 0, 0},
     };
     for (const Case& c : table) {

@@ -173,7 +173,6 @@ TEST(GlDrawTorus, OneRingOneSideIsOneStripOfTwoPairs)
     EXPECT_EQ(strip.size(), 32u * 48u); // 32 strips of 50 vertices
 }
 
-
 TEST(GlDrawPictureCube, LeavesItsStateWhateverItFound)
 {
     uint32_t savedFront = CubeFront.Handle;

@@ -23,13 +23,11 @@ struct IconCase {
     bool Carried;
 };
 const IconCase Icon_Cases[] = {
-    {26001, 0, false}, {26010, 0, false}, {26020, 0, false}, {26036, 0, false},
-    {26037, 0, true},  {26038, 1, false}, {26073, 1, false}, {26074, 1, true},
-    {26075, 2, false}, {26111, 2, true},  {26112, 3, false}, {26148, 3, true},
-    {26149, 4, false}, {26185, 4, true},  {26186, 5, false}, {26222, 5, true},
-    {26223, 6, false}, {26259, 6, true},  {26260, 7, false}, {26295, 7, false},
-    {26296, 7, true},  {26299, 7, true},
-    {26037, 7, true}, // back on a boundary after icon 7: the binding still comes from before
+    {26001, 0, false}, {26010, 0, false}, {26020, 0, false}, {26036, 0, false}, {26037, 0, true},
+    {26038, 1, false}, {26073, 1, false}, {26074, 1, true},  {26075, 2, false}, {26111, 2, true},
+    {26112, 3, false}, {26148, 3, true},  {26149, 4, false}, {26185, 4, true},  {26186, 5, false},
+    {26222, 5, true},  {26223, 6, false}, {26259, 6, true},  {26260, 7, false}, {26295, 7, false},
+    {26296, 7, true},  {26299, 7, true},  {26037, 7, true}, // back on a boundary after icon 7: the binding still comes from before
 };
 
 bool Beat(uint32_t t) { return t % 400 <= 20; }
@@ -47,21 +45,21 @@ protected:
     {
         Tunnel = new TunnelRun;
         std::vector<uint32_t>& t = Tunnel->Times;
-        t.push_back(13301);              // the scene's first frame
-        AddTimes(t, 13320, 13580, 20);   // 50 fps up to the first beat
-        AddTimes(t, 13590, 13630, 1);    // 1000 fps through the first beat window
-        AddTimes(t, 13640, 14040, 20);   // 50 fps over the next beat
-        AddTimes(t, 25960, 26000, 20);   // the last normal frames; 26000 is a beat
+        t.push_back(13301);            // the scene's first frame
+        AddTimes(t, 13320, 13580, 20); // 50 fps up to the first beat
+        AddTimes(t, 13590, 13630, 1);  // 1000 fps through the first beat window
+        AddTimes(t, 13640, 14040, 20); // 50 fps over the next beat
+        AddTimes(t, 25960, 26000, 20); // the last normal frames; 26000 is a beat
         for (const IconCase& c : Icon_Cases) t.push_back(c.Time);
-        t.push_back(26300);              // nothing draws: its probe is what the scene left
+        t.push_back(26300); // nothing draws: its probe is what the scene left
         Tunnel->Play = PlayFrames(t, [](int, uint32_t time) {
             return time == 13301 || time == 13600 || time == 14000 || IconTime(time);
         });
         for (size_t k = 0; k < t.size(); k++)
             for (size_t p = 0; p < Tunnel->Play.Shows[k].size(); p++)
-                SavePicture(Tunnel->Play.Shows[k][p].Picture,
-                            "tunnel-" + std::to_string(k) + "-" + std::to_string(t[k]) + "-" +
-                                std::to_string(p));
+                SavePicture(Tunnel->Play.Shows[k][p].Picture, "tunnel-" + std::to_string(k) + "-" +
+                                                                  std::to_string(t[k]) + "-" +
+                                                                  std::to_string(p));
     }
     static void TearDownTestSuite()
     {

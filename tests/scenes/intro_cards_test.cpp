@@ -145,8 +145,8 @@ TEST_F(IntroCards, CrossFadeEndPictureFollowsTheFrameCount)
     for (size_t i = 0; i < half.Pixels.size(); i++) {
         double w = warning.Pixels[i], e = event.Pixels[i];
         worstHalf = std::max(worstHalf, int(std::lround(std::abs(half.Pixels[i] - (w + e) / 2))));
-        worstOne = std::max(worstOne,
-                            int(std::lround(std::abs(one.Pixels[i] - (0.98 * w + 0.02 * e)))));
+        worstOne =
+            std::max(worstOne, int(std::lround(std::abs(one.Pixels[i] - (0.98 * w + 0.02 * e)))));
     }
     EXPECT_LE(worstHalf, 2);
     EXPECT_LE(worstOne, 2);

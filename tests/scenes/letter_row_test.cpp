@@ -76,9 +76,8 @@ protected:
         Fifty = new RowPlay;
         AddConeTunnelEnd(Fifty->Times);
         AddTimes(Fifty->Times, 26320, 39600, 20);
-        Fifty->Play = PlayFrames(Fifty->Times, [](int, uint32_t t) {
-            return t > 26300 && (Beat(t) || t % 800 == 200);
-        });
+        Fifty->Play = PlayFrames(
+            Fifty->Times, [](int, uint32_t t) { return t > 26300 && (Beat(t) || t % 800 == 200); });
 
         Fine = new RowPlay;
         std::vector<uint32_t>& t = Fine->Times;
@@ -86,7 +85,8 @@ protected:
         t.push_back(26301);
         AddTimes(t, 26395, 26425, 1);
         AddTimes(t, 27095, 27105, 1);
-        for (uint32_t k = 0; k < 8; k++) t.insert(t.end(), {Letter_Shot - 1 + 1600 * k, Letter_Shot + 1600 * k});
+        for (uint32_t k = 0; k < 8; k++)
+            t.insert(t.end(), {Letter_Shot - 1 + 1600 * k, Letter_Shot + 1600 * k});
         AddTimes(t, 39095, 39105, 1);
         AddTimes(t, 39195, 39225, 1);
         AddTimes(t, 39295, 39310, 1);
@@ -131,12 +131,8 @@ void ExpectDrawn(const RowPlay& run, size_t k)
     Mat4 projection = Perspective(45, double(Play_Width) / Play_Height, 0.1, 100);
     SCOPED_TRACE("t = " + std::to_string(t));
     switch (KindAt(t)) {
-    case Kind::HalfA:
-        EXPECT_LT(MatrixDistance(after.ModelView, camera), 1e-4);
-        break;
-    case Kind::HalfB:
-        EXPECT_LT(MatrixDistance(after.ModelView, letter), 1e-5);
-        break;
+    case Kind::HalfA: EXPECT_LT(MatrixDistance(after.ModelView, camera), 1e-4); break;
+    case Kind::HalfB: EXPECT_LT(MatrixDistance(after.ModelView, letter), 1e-5); break;
     case Kind::Black:
         EXPECT_LT(MatrixDistance(after.ModelView, Identity()), 1e-9);
         if (!Beat(t)) {
@@ -147,8 +143,7 @@ void ExpectDrawn(const RowPlay& run, size_t k)
     case Kind::Icons:
         EXPECT_LT(MatrixDistance(after.ModelView, Translate(0, 0, -2.2)), 1e-6);
         break;
-    case Kind::Outside:
-        return;
+    case Kind::Outside: return;
     }
     // The wide view of half B is put back before the frame ends.
     EXPECT_LT(MatrixDistance(after.Projection, projection), 1e-6);
@@ -315,8 +310,10 @@ TEST_F(LetterRow, InheritedBlendingAsTheDrawingBeforeLeftIt)
     for (size_t k = 0; k < Fifty->Times.size(); k++) {
         uint32_t t = Fifty->Times[k];
         if (KindAt(t) != Kind::HalfB) continue;
-        if (Beat(t)) beat = std::max(beat, Fifty->Play.Shows[k][1].Mean);
-        else if (t % 800 == 200) normal = std::min(normal, Fifty->Play.Shows[k][0].Mean);
+        if (Beat(t))
+            beat = std::max(beat, Fifty->Play.Shows[k][1].Mean);
+        else if (t % 800 == 200)
+            normal = std::min(normal, Fifty->Play.Shows[k][0].Mean);
     }
     EXPECT_GT(normal, 2 * beat);
 }

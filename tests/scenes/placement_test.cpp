@@ -37,10 +37,8 @@ Mat4 operator*(const Mat4& a, const Mat4& b) { return Multiply(a, b); }
 
 // The far cluster's axes: three turns by Angle_2 before each of the five cones.
 const double Far_Axes[5][3][3] = {
-    {{0, 0, 1}, {0, 0, 0.5}, {0.2, 0.2, 0}},
-    {{0.2, 0, 0}, {0, 0.2, 0}, {0, 0, 0.2}},
-    {{0, 0, 2}, {0, 0.2, 0}, {0.2, 0, 0}},
-    {{0, 0, 0.2}, {0.2, 0.2, 0}, {0, 0, 0.2}},
+    {{0, 0, 1}, {0, 0, 0.5}, {0.2, 0.2, 0}},   {{0.2, 0, 0}, {0, 0.2, 0}, {0, 0, 0.2}},
+    {{0, 0, 2}, {0, 0.2, 0}, {0.2, 0, 0}},     {{0, 0, 0.2}, {0.2, 0.2, 0}, {0, 0, 0.2}},
     {{0.2, 0, 0}, {0, 0.2, 0.2}, {0.2, 0, 0}},
 };
 
@@ -109,8 +107,8 @@ TEST_F(Placement, ConeTunnelNearConesCubeAndFarCluster)
 
         // Far cluster, in eye space whatever the camera: swaying with a / 25 (radians),
         // turning with b, and each cone's three turns added to the ones before.
-        Mat4 far = Translate(0, 0, -42) * RotY(20 * std::sin(a / 25)) * RotX(10 * std::cos(a / 25)) *
-                   RotZ(b);
+        Mat4 far = Translate(0, 0, -42) * RotY(20 * std::sin(a / 25)) *
+                   RotX(10 * std::cos(a / 25)) * RotZ(b);
         for (int i = 0; i < 5; i++) {
             SCOPED_TRACE("far cone " + std::to_string(i + 1));
             for (const auto& axis : Far_Axes[i]) far = far * Rotate(b, axis[0], axis[1], axis[2]);

@@ -93,8 +93,8 @@ Played PlayFrames(const std::vector<uint32_t>& times,
     // A run that ended early (a stray key on the shared display, a fault) fails here, and the
     // lists keep their full length so the test's own checks fail instead of reading past them.
     if (played.Probes.size() < times.size() + 1) {
-        ADD_FAILURE() << "the run ended after " << played.Probes.size() << " of "
-                      << times.size() << " frames";
+        ADD_FAILURE() << "the run ended after " << played.Probes.size() << " of " << times.size()
+                      << " frames";
         played.Probes.resize(times.size() + 1);
     }
     return played;
@@ -102,14 +102,14 @@ Played PlayFrames(const std::vector<uint32_t>& times,
 
 void AddTimes(std::vector<uint32_t>& times, uint32_t from, uint32_t to, uint32_t step)
 {
-    for (uint32_t t = from; t <= to; t += step)
-        times.push_back(t);
+    for (uint32_t t = from; t <= to; t += step) times.push_back(t);
 }
 
 void SavePicture(const HarnessFrame& frame, const std::string& name)
 {
     const char* dir = std::getenv("TH_FRAME_DIR");
-    if (dir && *dir && !frame.Pixels.empty()) WritePng(std::string(dir) + "/" + name + ".png", frame);
+    if (dir && *dir && !frame.Pixels.empty())
+        WritePng(std::string(dir) + "/" + name + ".png", frame);
 }
 
 double MeanOver(const HarnessFrame& f, int x0, int y0, int x1, int y1)
@@ -175,9 +175,15 @@ Mat4 Rotate(double degrees, double x, double y, double z)
     x /= len, y /= len, z /= len;
     double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a), t = 1 - c;
     Mat4 r = Identity();
-    r.m[0] = t * x * x + c;     r.m[4] = t * x * y - s * z; r.m[8] = t * x * z + s * y;
-    r.m[1] = t * x * y + s * z; r.m[5] = t * y * y + c;     r.m[9] = t * y * z - s * x;
-    r.m[2] = t * x * z - s * y; r.m[6] = t * y * z + s * x; r.m[10] = t * z * z + c;
+    r.m[0] = t * x * x + c;
+    r.m[4] = t * x * y - s * z;
+    r.m[8] = t * x * z + s * y;
+    r.m[1] = t * x * y + s * z;
+    r.m[5] = t * y * y + c;
+    r.m[9] = t * y * z - s * x;
+    r.m[2] = t * x * z - s * y;
+    r.m[6] = t * y * z + s * x;
+    r.m[10] = t * z * z + c;
     return r;
 }
 
@@ -192,9 +198,15 @@ Mat4 LookAt(const Vector3& eye, const Vector3& centre, const Vector3& up)
     for (double& v : s) v /= sl;
     double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
     Mat4 r = Identity();
-    r.m[0] = s[0]; r.m[4] = s[1]; r.m[8] = s[2];
-    r.m[1] = u[0]; r.m[5] = u[1]; r.m[9] = u[2];
-    r.m[2] = -f[0]; r.m[6] = -f[1]; r.m[10] = -f[2];
+    r.m[0] = s[0];
+    r.m[4] = s[1];
+    r.m[8] = s[2];
+    r.m[1] = u[0];
+    r.m[5] = u[1];
+    r.m[9] = u[2];
+    r.m[2] = -f[0];
+    r.m[6] = -f[1];
+    r.m[10] = -f[2];
     return Multiply(r, Translate(-eye.vX, -eye.vY, -eye.vZ));
 }
 

@@ -35,18 +35,18 @@ struct Probe : GlState {
 struct Shown {
     bool Final = false;
     bool AllWhite = false, AllBlack = false;
-    double Mean = 0;       // mean of all channels, 0..255
-    HarnessFrame Picture;  // empty unless kept
+    double Mean = 0;      // mean of all channels, 0..255
+    HarnessFrame Picture; // empty unless kept
 };
 
 struct Played {
-    std::vector<Probe> Probes;               // [k]: at the start of frame k; one more at the end
-    std::vector<std::vector<Shown>> Shows;   // [k]: frame k's presentations in order
-    std::vector<unsigned> Handles;           // the bank's texture names during the run
-    bool Exited = false;                     // the shutdown's process exit was reached
-    int ExitCode = -1;                       // its code
-    std::vector<std::string> MessageBoxes;   // "caption: text" of each box shown
-    int Presentations = 0;                   // buffer swaps after StartTime, flashes included
+    std::vector<Probe> Probes;             // [k]: at the start of frame k; one more at the end
+    std::vector<std::vector<Shown>> Shows; // [k]: frame k's presentations in order
+    std::vector<unsigned> Handles;         // the bank's texture names during the run
+    bool Exited = false;                   // the shutdown's process exit was reached
+    int ExitCode = -1;                     // its code
+    std::vector<std::string> MessageBoxes; // "caption: text" of each box shown
+    int Presentations = 0;                 // buffer swaps after StartTime, flashes included
 };
 
 // Plays the programme with frame k at times[k] (then the end). `keepPixels` picks the frames

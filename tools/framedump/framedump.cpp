@@ -62,7 +62,8 @@ int main(int argc, char** argv)
             out = argv[++i];
         } else {
             double t;
-            if (!ParseNumber(argv[i], &t) || t < 0 || t > 111000 || t != std::floor(t)) return Usage();
+            if (!ParseNumber(argv[i], &t) || t < 0 || t > 111000 || t != std::floor(t))
+                return Usage();
             times.push_back(uint32_t(t));
         }
     }
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
         }
     };
     HarnessResult r = RunDemo(o);
-    for (const std::string& box : r.MessageBoxes) std::fprintf(stderr, "framedump: box: %s\n", box.c_str());
+    for (const std::string& box : r.MessageBoxes)
+        std::fprintf(stderr, "framedump: box: %s\n", box.c_str());
     if (next < times.size())
         std::fprintf(stderr, "framedump: no frame for %u ms and later\n", times[next]);
     return failed || written == 0 ? 1 : 0;

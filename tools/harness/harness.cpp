@@ -22,13 +22,13 @@ constexpr uint32_t Past_The_End = Programme_Length + 1;
 struct Run {
     const HarnessOptions* Options;
     HarnessResult* Result;
-    int TickReads = 0;       // 0: StartTime not yet taken
-    int Frame = -1;          // the frame being drawn
-    uint32_t Time = 0;       // its CurrentTime
-    bool Ended = false;      // the clock has been sent past the end
-    bool KeepFrame = false;  // read back this frame's presentations
-    int Presentation = 0;    // swaps so far in this frame
-    bool Pending = false;    // Last holds a presentation not yet handed out
+    int TickReads = 0;      // 0: StartTime not yet taken
+    int Frame = -1;         // the frame being drawn
+    uint32_t Time = 0;      // its CurrentTime
+    bool Ended = false;     // the clock has been sent past the end
+    bool KeepFrame = false; // read back this frame's presentations
+    int Presentation = 0;   // swaps so far in this frame
+    bool Pending = false;   // Last holds a presentation not yet handed out
     HarnessFrame Last;
 };
 
@@ -109,7 +109,8 @@ void ReadBack(void*)
     glReadPixels(0, 0, f.Width, f.Height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     size_t stride = size_t(f.Width) * 3;
     for (int y = 0; y < f.Height; y++) // GL's rows run bottom up
-        std::copy_n(&rows[size_t(f.Height - 1 - y) * stride], stride, &f.Pixels[size_t(y) * stride]);
+        std::copy_n(&rows[size_t(f.Height - 1 - y) * stride], stride,
+                    &f.Pixels[size_t(y) * stride]);
     run.Pending = true;
 }
 
@@ -159,8 +160,7 @@ HarnessResult RunDemo(const HarnessOptions& options)
     ResetGreetingsState();
     ResetTextureBank();
     WindowMessage stale;
-    while (PlatformPeekMessage(&stale)) {
-    }
+    while (PlatformPeekMessage(&stale)) {}
 
     Screen_Width = options.Width;
     Screen_Height = options.Height;

@@ -46,11 +46,11 @@ struct HarnessFrame {
 struct HarnessOptions {
     int Width = 640, Height = 480, Bits = 32; // setup options "chosen in the dialog"
     bool FullScreen = false;
-    bool NoMusic = true;             // music on plays "Tolvane.mp3" of the working directory
-    double FrameStep = 20.0;         // virtual milliseconds per frame (50 fps)
-    std::vector<uint32_t> Times;     // when given: the CurrentTime of each frame in turn
-    uint32_t EndTime = 0xFFFFFFFFu;  // a frame later than this ends the programme instead
-    uint32_t StartTick = 0;          // the tick count at StartTime
+    bool NoMusic = true;            // music on plays "Tolvane.mp3" of the working directory
+    double FrameStep = 20.0;        // virtual milliseconds per frame (50 fps)
+    std::vector<uint32_t> Times;    // when given: the CurrentTime of each frame in turn
+    uint32_t EndTime = 0xFFFFFFFFu; // a frame later than this ends the programme instead
+    uint32_t StartTick = 0;         // the tick count at StartTime
     // Read back the presentations of frame `frame` at `time`? Null: read back none.
     std::function<bool(int frame, uint32_t time)> Keep;
     // Receives every read-back presentation; null: they are kept in Result.Frames.

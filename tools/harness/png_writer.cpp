@@ -48,7 +48,8 @@ bool WritePng(const std::string& path, const HarnessFrame& frame)
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK) return false;
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK)
+        return false;
     packed.resize(packedSize);
 
     std::vector<uint8_t> header;

@@ -17,8 +17,7 @@
 static bool ReadFile(const char* path, std::vector<uint8_t>* data)
 {
     FILE* f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     uint8_t buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
@@ -63,8 +62,7 @@ static int Bench(int count, char** paths)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--bench") == 0)
-        return Bench(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "--bench") == 0) return Bench(argc - 2, argv + 2);
     bool ppm = argc == 4 && std::strcmp(argv[1], "--ppm") == 0;
     if (argc != 3 && !ppm) {
         std::fprintf(stderr, "usage: jpegdecode [--ppm] IN.jpg OUT | jpegdecode --bench FILE...\n");
@@ -80,8 +78,7 @@ int main(int argc, char** argv)
     JpegImage image{};
     DecodeJpeg(data.data(), uint32_t(data.size()), &image);
     std::printf("%u %u %u %u\n", image.Width, image.Height, image.PaddedWidth, image.PaddedHeight);
-    if (image.Pixels == nullptr)
-        return 2;
+    if (image.Pixels == nullptr) return 2;
     FILE* f = std::fopen(out, "wb");
     if (f == nullptr) {
         std::fprintf(stderr, "jpegdecode: cannot write %s\n", out);
