@@ -5,12 +5,14 @@
 #include "render/shared_state.h"
 
 uint8_t Key_State[256] = {};
+bool Escape_Pressed = false;
 WindowMessage Window_Message = {};
 StreamHandle Music_Stream = nullptr;
 
 void ResetAppState()
 {
     std::memset(Key_State, 0, sizeof(Key_State));
+    Escape_Pressed = false;
     Window_Message = WindowMessage{};
     Music_Stream = nullptr;
     StartTime = 0;

@@ -108,7 +108,8 @@ void MainLoopPass()
     }
     RenderFrame();
     PlatformSwapBuffers(Device_Context);
-    if (Key_State[VK_ESCAPE]) ExitDemo();
+    // Escape held, or pressed since the last test even if already released again.
+    if (Key_State[VK_ESCAPE] || Escape_Pressed) ExitDemo();
 }
 
 void RenderFrame()

@@ -28,7 +28,7 @@ void StartDemo();
 [[noreturn]] void RunMainLoop();
 // One pass: takes one waiting message (WM_QUIT: shutdown; others: translated and
 // dispatched) or, with the queue empty, draws a frame, presents it and shuts down when
-// Escape is down.
+// Escape is down or was pressed since the last test (Escape_Pressed).
 void MainLoopPass();
 // CurrentTime from the tick count, the scene whose window holds it, and the shutdown once
 // the programme is over (no presentation for that frame).

@@ -110,6 +110,7 @@ intptr_t DemoWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
     switch (message) {
     case WM_KEYDOWN:
         if (wParam < 256) Key_State[wParam] = 1; // codes of 256 or more have no entry
+        if (wParam == VK_ESCAPE) Escape_Pressed = true;
         break;
     case WM_KEYUP:
         if (wParam < 256) Key_State[wParam] = 0;

@@ -24,5 +24,6 @@ constexpr const char* Window_Title = "Tidal Hum";
 void glCreateWindow(int32_t width, int32_t height, int32_t bits, int32_t fullScreen,
                     int32_t cursor);
 void glDestroyWindow();
-// The window procedure of "WinClass": keys into Key_State, a close request into WM_QUIT.
+// The window procedure of "WinClass": keys into Key_State (an Escape press also into
+// Escape_Pressed), a close request into WM_QUIT.
 intptr_t DemoWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -115,20 +116,34 @@ TEST(Harness, FollowsATimeListAndAWrappingTickCounter)
 
 TEST(Harness, EscapeEndsTheRunAfterTheNextFrameAndCloseBeforeIt)
 {
-    for (uint32_t code : {WM_KEYDOWN, WM_CLOSE}) {
-        SCOPED_TRACE(code);
+    // What is posted at the start of frame 10: Escape pressed (and held), Escape pressed and
+    // released within the frame (a quick tap), a close request.
+    struct Case {
+        const char* Name;
+        std::vector<uint32_t> Codes;
+        int Frames; // frames started (and presented) before the shutdown
+    };
+    const Case cases[] = {
+        // The key-down is taken after frame 10; frame 11 is drawn and presented, then the
+        // shutdown.
+        {"held Escape", {WM_KEYDOWN}, 12},
+        {"Escape tapped within one frame", {WM_KEYDOWN, WM_KEYUP}, 12},
+        // The quit message comes before any further frame.
+        {"close", {WM_CLOSE}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         HarnessOptions o;
         o.FrameStep = 20;
-        o.AtFrameStart = [code](int frame, uint32_t) {
-            if (frame == 10) PlatformPostMessage(Main_Window, code, VK_ESCAPE, 1);
+        o.AtFrameStart = [&c](int frame, uint32_t) {
+            if (frame != 10) return;
+            for (uint32_t code : c.Codes) PlatformPostMessage(Main_Window, code, VK_ESCAPE, 1);
         };
         HarnessResult r = RunDemo(o);
         EXPECT_TRUE(r.Exited);
         EXPECT_EQ(r.ExitCode, 0);
-        // Frame 10 is presented with the message waiting. Escape: the next frame is drawn and
-        // presented, then the shutdown; close: the quit message comes before any frame.
-        EXPECT_EQ(r.FramesStarted, code == WM_KEYDOWN ? 12 : 11);
-        EXPECT_EQ(r.Presentations, code == WM_KEYDOWN ? 12 : 11);
+        EXPECT_EQ(r.FramesStarted, c.Frames);
+        EXPECT_EQ(r.Presentations, c.Frames);
         EXPECT_TRUE(r.MessageBoxes.empty());
     }
 }

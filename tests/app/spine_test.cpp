@@ -180,14 +180,37 @@ TEST_F(SpineTest, EscapeEndsTheRunAfterTheNextPresentedFrame)
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(SpineTest, PressAndReleaseBeforeTheNextFrameChangeNothing)
+TEST_F(SpineTest, EscapeTappedBeforeTheNextFrameStillEndsTheRunAfterIt)
 {
     Start(0);
     Tick = 15000;
+    // Press and release both dispatched before the next frame: the key is up again when the
+    // main loop tests it, but the press still counts.
     PlatformPostMessage(Main_Window, WM_KEYDOWN, VK_ESCAPE, 1);
     PlatformPostMessage(Main_Window, WM_KEYUP, VK_ESCAPE, 1);
-    for (int pass = 0; pass < 10; pass++) EXPECT_FALSE(Pass());
-    EXPECT_EQ(Key_State[27], 0);
+    bool ended = false;
+    for (int pass = 0; pass < 10 && !ended; pass++) ended = Pass();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Swaps, 1);
+    EXPECT_EQ(Scenes_Drawn, std::vector<int>{2});
+    EXPECT_EQ(Main_Window, nullptr);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(SpineTest, OtherKeysTappedBeforeTheNextFrameOnlyPassThroughTheKeyTable)
+{
+    Start(0);
+    Tick = 15000;
+    for (uint32_t key : {uint32_t('A'), VK_SPACE, VK_RETURN}) {
+        PlatformPostMessage(Main_Window, WM_KEYDOWN, key, 1);
+        PlatformPostMessage(Main_Window, WM_KEYUP, key, 1);
+    }
+    // An Escape held with Alt comes as a system key and is not recorded.
+    PlatformPostMessage(Main_Window, WM_SYSKEYDOWN, VK_ESCAPE, 1);
+    PlatformPostMessage(Main_Window, WM_SYSKEYUP, VK_ESCAPE, 1);
+    for (int pass = 0; pass < 20; pass++) EXPECT_FALSE(Pass());
+    EXPECT_EQ(Key_State['A'], 0);
+    EXPECT_EQ(Key_State[VK_ESCAPE], 0);
     EXPECT_GE(Swaps, 5);
     EXPECT_NE(Main_Window, nullptr);
 }
