@@ -220,7 +220,9 @@ TEST(EmbeddedPictures, CardCornersWhiteLettersAndIconsOnBlack)
 }
 
 // The pictures decode in colour, not just in brightness: samples whose colour the pictures
-// are made of (yellow warning triangle and smiley, brown wood, red metal, blue-green cells).
+// are made of (yellow warning triangle and smiley, brown wood, red metal, blue-green cells,
+// the code editor's dark page: the credits add that screenshot over its card, so a light page
+// would drown the card's white letters).
 TEST(EmbeddedPictures, DecodedColoursAreThePictures)
 {
     struct Sample {
@@ -235,6 +237,8 @@ TEST(EmbeddedPictures, DecodedColoursAreThePictures)
         {4, 64, 64, 114, 68, 32},    // TunnelWall: the wooden band
         {0, ~0u, ~0u, 60, 12, 34},   // ConeNet: dark red and magenta on average
         {2, ~0u, ~0u, 44, 135, 117}, // CubeMain: blue-green on average
+        {13, 490, 300, 31, 32, 37},  // CodeShot: the page right of the code, blue-black
+        {13, ~0u, ~0u, 64, 67, 72},  // CodeShot: dark on average (grey frame, dark page)
     };
     for (const Sample& s : samples) {
         JpegImage image{};

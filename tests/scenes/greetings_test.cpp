@@ -7,12 +7,14 @@
 // credits.
 // A second play shows each name readable in the picture, against a twin frame without it.
 //
-// Lead-in: the letter tour before the scene is not drawn on this branch, so the run starts
-// with one frame inside the tour's window (65500, drawing nothing) whose start puts in the
-// state the tour's frames leave that matters here (depth test on, texturing on) plus a
-// blend state, colour and quadric style the scene must not rely on; then the boundary frame
-// 65800, on which nothing draws. The scene thus enters with Scene_Color, the angles and the
-// bobs' phase at their program-start value 0, and lighting and texture generation off.
+// Lead-in: the run starts with one frame of the letter tour (65500, in its black window,
+// drawn as the programme draws it), then the boundary frame 65800, on which no scene draws.
+// That frame's start puts in the opposite of each setting the scene must make for itself:
+// depth test on, texturing off, blending off with the function (GL_ONE, GL_ZERO), a colour
+// other than the cones' and the quadric drawing lines. Nothing draws after it, so the
+// scene's first frame finds it unchanged (checked). The scene thus enters with Scene_Color
+// and the bobs' phase at their program-start value 0, the angles as the tour's frame stepped
+// them (the scene resets them), and lighting and texture generation off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,15 +143,18 @@ Own TakeOwn()
     return o;
 }
 
-// Puts in the state that the letter tour's frames leave (depth test and texturing on) and a
-// blend state, colour and draw style that the scene must set for itself.
-void LeaveTourLikeState()
+// The colour the lead-in leaves: none that the scene draws in.
+const float Lead_In_Colour[4] = {0.2f, 0.4f, 0.6f, 0.3f};
+
+// Puts in the opposite of each setting the scene makes for itself, so that a setting it
+// leaves out shows on its first frame.
+void LeaveStateTheSceneMustSet()
 {
     glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glColor4f(0.2f, 0.4f, 0.6f, 0.3f);
+    glColor4f(Lead_In_Colour[0], Lead_In_Colour[1], Lead_In_Colour[2], Lead_In_Colour[3]);
     gluQuadricDrawStyle(Quadric, GLU_LINE);
 }
 
@@ -206,7 +211,7 @@ protected:
     static void SetUpTestSuite()
     {
         Scene_Run = new GreetRun;
-        std::vector<uint32_t> t = {65500, 65800};               // lead-in: tour window, boundary
+        std::vector<uint32_t> t = {65500, 65800};               // lead-in: tour frame, boundary
         t.insert(t.end(), {65801, 65802, 65803, 65820, 65840}); // first frames
         for (uint32_t b : {67625u, 69250u, 70875u}) AddTimes(t, b - 1, b + 3, 1);
         t.insert(t.end(), {72499, 72500, 74125}); // no frame inside TOLPA's window
@@ -217,7 +222,7 @@ protected:
             t, Greet_Calls, [](int, uint32_t time) { return SceneAt(time); },
             [](int, uint32_t time) {
                 Scene_Run->Owns.push_back(TakeOwn());
-                if (time == 65500) LeaveTourLikeState();
+                if (time == 65800) LeaveStateTheSceneMustSet();
                 if (time == 79000) CallDrawBobsDirectly(Scene_Run->Direct);
             });
         Scene_Run->SavePictures("greet");
@@ -230,6 +235,24 @@ protected:
     const std::vector<uint32_t>& Times() const { return Scene_Run->Times; }
     int SceneFrames() const { return int(std::count_if(Times().begin(), Times().end(), SceneAt)); }
 };
+
+// What the lead-in puts in reaches the first frame as it was put in. (The tour's frame sets
+// depth test, texturing and (GL_SRC_ALPHA, GL_ONE) as it begins, so anything put in before
+// it would be lost.)
+TEST_F(Greetings, FirstFrameFindsTheLeadInState)
+{
+    ASSERT_TRUE(Scene_Run->Play.Exited);
+    const size_t k = Scene_Run->Index(65801);
+    const Probe& found = Scene_Run->Before(k);
+    EXPECT_TRUE(found.DepthTest);
+    EXPECT_FALSE(found.Texture2D);
+    EXPECT_FALSE(found.Blend);
+    EXPECT_EQ(found.BlendSrc, GL_ONE);
+    EXPECT_EQ(found.BlendDst, GL_ZERO);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(found.Colour[i], Lead_In_Colour[i]) << "channel " << i;
+    EXPECT_EQ(Scene_Run->Owns[k].Style, GLU_LINE);
+    EXPECT_EQ(found.Part_5, 1);
+}
 
 TEST_F(Greetings, FlashesOnTheFirstFrameAndOnceOnEachNamesFirstFrame)
 {

@@ -738,47 +738,70 @@ void DrawGreetings()
 
 KEYWORDS = {"void", "if", "for", "int", "float", "return", "static", "const"}
 
+# The editor's dark colour scheme. The page stays dark because the credits add the screenshot
+# over its card: a light page would drown the card's white letters.
+PAGE = (30, 32, 38)             # the text page, and the active tab joined to it
+GUTTER = (23, 25, 29)           # the line-number margin, a shade darker than the page
+GUTTER_EDGE = (58, 61, 70)      # the rule between margin and page
+CARET_LINE = (46, 49, 62)       # the band behind the caret's line
+LINE_NUMBER = (98, 103, 114)    # dim, so the numbers stay behind the code
+CARET_MARK = (206, 206, 206)    # the caret, and the number of its line
+PLAIN = (212, 212, 212)         # identifiers, operators, punctuation
+COMMENT = (106, 153, 85)        # comments: green
+STRING = (214, 157, 133)        # string literals: salmon
+KEYWORD = (86, 156, 214)        # C++ keywords: blue
+NUMBER = (181, 206, 168)        # numeric literals: pale green
+GL_NAME = (78, 201, 176)        # GL_ and GLU_ constants: teal
+TAB_TEXT = (230, 230, 230)      # the active tab's name, on the page colour
+
+
+def token_colour(tok):
+    if tok.startswith("//"):
+        return COMMENT
+    if tok.startswith('"'):
+        return STRING
+    if tok in KEYWORDS:
+        return KEYWORD
+    if re.match(r"\d", tok):
+        return NUMBER
+    if tok.startswith("GL_") or tok.startswith("GLU_"):
+        return GL_NAME
+    return PLAIN
+
 
 def code_shot():
     im, d = app_window(CODE_TOOL + " - greetings.cpp", ["File", "Edit", "Search", "Build", "Debug", "Tools", "Help"])
     y = toolbar(d, 42, 12)
-    # Tabs.
+    # Tabs: the active one in the page's colour, joined to the page.
     for i, name in enumerate(["main.cpp", "greetings.cpp", "credits.cpp"]):
         bx = 6 + i * 92
-        bevel(d, (bx, y, bx + 88, y + 16), fill=(255, 255, 255) if i == 1 else FACE)
-        d.text((bx + 6, y + 2), name, font=font(SANS, 10), fill=(0, 0, 0))
+        active = i == 1
+        bevel(d, (bx, y, bx + 88, y + 16 + (2 if active else 0)), fill=PAGE if active else FACE)
+        d.text((bx + 6, y + 2), name, font=font(SANS, 10), fill=TAB_TEXT if active else (0, 0, 0))
     y += 18
-    d.rectangle([3, y, 508, 488], fill=(255, 255, 255))
-    d.rectangle([3, y, 33, 488], fill=(236, 236, 236))
+    d.rectangle([3, y, 508, 488], fill=PAGE)
+    d.rectangle([3, y, 33, 488], fill=GUTTER)
+    d.line([(33, y), (33, 488)], fill=GUTTER_EDGE)
     fm = font(MONO, 9)
     lh = 10
+    # The caret after "glBlendFunc(" on line 133 (the page's 14th), its line lit.
+    caret, caret_col = 13, 16
+    cy = y + 3 + caret * lh
+    d.rectangle([34, cy - 1, 508, cy + lh - 2], fill=CARET_LINE)
     tokre = re.compile(r'(//.*$|"[^"]*"|\b\d+(\.\d+)?f?\b|\b[A-Za-z_]\w*\b|\s+|.)')
     for i, line in enumerate(CODE.split("\n")):
         ly = y + 3 + i * lh
         if ly > 478:
             break
-        d.text((6, ly), "%3d" % (120 + i), font=fm, fill=(120, 120, 120))
+        d.text((6, ly), "%3d" % (120 + i), font=fm, fill=CARET_MARK if i == caret else LINE_NUMBER)
         x = 38
         for m in tokre.finditer(line):
             tok = m.group(0)
-            if tok.startswith("//"):
-                c = (0, 128, 0)
-            elif tok.startswith('"'):
-                c = (160, 0, 0)
-            elif tok in KEYWORDS:
-                c = (0, 0, 200)
-            elif re.match(r"\d", tok):
-                c = (140, 0, 140)
-            elif tok.startswith("GL_") or tok.startswith("GLU_"):
-                c = (0, 110, 140)
-            else:
-                c = (0, 0, 0)
-            d.text((x, ly), tok, font=fm, fill=c)
+            d.text((x, ly), tok, font=fm, fill=token_colour(tok))
             x += d.textlength(tok, font=fm)
-    # Caret line.
-    cy = y + 3 + 44 * lh
-    d.rectangle([34, cy - 1, 508, cy + lh - 1], outline=(200, 200, 255))
-    status_bar(d, "Ln 164, Col 27     INS     greetings.cpp     C++")
+    cx = 38 + d.textlength(" " * caret_col, font=fm)
+    d.line([(cx, cy - 1), (cx, cy + lh - 2)], fill=CARET_MARK)
+    status_bar(d, "Ln 133, Col %d     INS     greetings.cpp     C++" % (caret_col + 1))
     return im
 
 
