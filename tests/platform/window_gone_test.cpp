@@ -1,5 +1,5 @@
 // A window with its rendering context, destroyed from a second X connection as another client
-// (xdotool windowclose, a desktop's force-quit) would: the layer must turn that into one
+// (xdotool windowclose, a desktop's force-quit) does: the layer must turn that into one
 // WM_CLOSE, draw and present nothing more on it, and release it with every step succeeding.
 // The process has only Xlib's default error handler (no GTK here), which ends it on any X
 // error that reaches it: surviving the cases also shows that the layer kept the errors about
@@ -7,44 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <X11/Xlib.h>
-
-#include <cstring>
 
 #include "platform/platform.h"
+#include "tests/support/outside_client.h"
 #include "tests/support/wait.h"
 
 namespace {
 
-constexpr char Title[] = "window gone test"; // how the second connection finds the window
-
 intptr_t Proc(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
-
-// The top-level window of that title on the screen, 0 when there is none.
-::Window FindWindow(Display* display, const char* title)
-{
-    ::Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && std::strcmp(name, title) == 0)
-            found = children[i];
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 class WindowGoneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(PlatformRegisterClass("WindowGoneTest", Proc, PlatformGetModuleHandle()));
-        Window =
-            PlatformCreateWindow("WindowGoneTest", Title, 64, 64, false, PlatformGetModuleHandle());
+        Window = PlatformCreateWindow("WindowGoneTest", "window gone", 64, 64, false,
+                                      PlatformGetModuleHandle());
         ASSERT_NE(Window, nullptr);
         Device = PlatformGetDC(Window);
         ASSERT_TRUE(PlatformSetPixelFormat(Device, PlatformChoosePixelFormat(Device, 32, 16)));
@@ -62,18 +40,6 @@ protected:
         PlatformSetSwapHook(nullptr, nullptr);
         PlatformUnregisterClass("WindowGoneTest", PlatformGetModuleHandle());
     }
-    // Destroys the window's X window from a connection of its own, as another client does,
-    // and waits until the server has done it.
-    static void DestroyFromOutside()
-    {
-        Display* other = XOpenDisplay(nullptr);
-        ASSERT_NE(other, nullptr);
-        ::Window window = FindWindow(other, Title);
-        ASSERT_NE(window, 0u) << "the second connection does not see the window";
-        XDestroyWindow(other, window);
-        XSync(other, False);
-        XCloseDisplay(other);
-    }
     // The release as the program's shutdown does it, each step as the program checks it.
     void ExpectReleaseSucceeds()
     {
@@ -89,7 +55,7 @@ protected:
 
 TEST_F(WindowGoneTest, DestroyedWindowGivesOneCloseThenNothingIsDrawnOrPresentedOnIt)
 {
-    DestroyFromOutside();
+    ASSERT_EQ(DestroyOwnWindowsFromOutside(), 1);
     int closes = 0;
     ASSERT_TRUE(WaitUntil([&] {
         WindowMessage m;
@@ -123,7 +89,7 @@ TEST_F(WindowGoneTest, DestroyedWindowGivesOneCloseThenNothingIsDrawnOrPresented
 TEST_F(WindowGoneTest, WindowDestroyedWhileNothingPolledIsReleasedWithEveryStepSucceeding)
 {
     // As when a message box showed meanwhile: the release is the first to meet the loss.
-    DestroyFromOutside();
+    ASSERT_EQ(DestroyOwnWindowsFromOutside(), 1);
     ExpectReleaseSucceeds();
     WindowMessage m;
     while (PlatformPeekMessage(&m)) EXPECT_NE(m.Window, Window) << "a message of a released window";
