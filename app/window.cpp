@@ -116,7 +116,9 @@ intptr_t DemoWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
         if (wParam < 256) Key_State[wParam] = 0;
         break;
     case WM_CLOSE:
-        PlatformPostQuitMessage(0); // the window stays until the shutdown releases it
+        // The window stays until the shutdown releases it, unless the desktop or another
+        // client destroyed it: the release then skips what is already gone.
+        PlatformPostQuitMessage(0);
         return 0;
     default: break;
     }

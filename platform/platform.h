@@ -9,7 +9,8 @@
 // The layer: platform_sdl.cpp (window, GL context, events, message boxes, ticks, process
 // exit), sound_mixer.cpp (music on SDL2_mixer), dialog_gtk.cpp (the modal setup dialog on
 // GTK 3), font_outline.cpp (outline glyphs from FreeType + fontconfig + the GLU tessellator),
-// display_loss.cpp (the process's end when the X display goes away).
+// display_loss.cpp (the process's end when the X display goes away), window_watch.cpp (a
+// window that another X client destroyed).
 //
 // Conventions:
 // - Everything runs on the main thread. No call blocks except the modal ones
@@ -20,6 +21,11 @@
 //   the process at once, whatever runs then (the setup dialog, the start-up, the programme):
 //   exit code 0 and the one line "tidal-hum: the display has gone away; the programme ends"
 //   on standard error. Nothing is released first; no call returns to the program.
+// - A window destroyed from outside (by the desktop or any other X client) gives one WM_CLOSE
+//   and is "gone" from then on: its rendering context is no longer current, so GL calls do
+//   nothing; it is not shown, drawn on or presented again; and its release still succeeds
+//   (PlatformReleaseDC, PlatformDeleteContext, PlatformDestroyWindow), skipping what the
+//   desktop already took. The X errors such a window causes are dropped.
 // - The "test hooks" at the end exist for the tests and tools (virtual clock, frame capture,
 //   fault injection, message-box capture, exit capture). The program itself never sets them.
 #pragma once
@@ -49,7 +55,8 @@ constexpr uint32_t WM_SIZE = 0x0005;       // the window's client area changed s
 constexpr uint32_t WM_SETFOCUS = 0x0007;   // the window gained the keyboard focus
 constexpr uint32_t WM_KILLFOCUS = 0x0008;  // the window lost the keyboard focus
 constexpr uint32_t WM_PAINT = 0x000F;      // the window was exposed
-constexpr uint32_t WM_CLOSE = 0x0010;      // the user asked to close the window
+constexpr uint32_t WM_CLOSE = 0x0010;      // the user asked to close the window, or it was
+                                           // destroyed from outside (it is then gone)
 constexpr uint32_t WM_QUIT = 0x0012;       // thread message from PlatformPostQuitMessage
 constexpr uint32_t WM_KEYDOWN = 0x0100;    // wParam: virtual-key code; also sent on auto-repeat
 constexpr uint32_t WM_KEYUP = 0x0101;      // wParam: virtual-key code
@@ -135,9 +142,11 @@ int PlatformShowCursor(bool show);
 // width x height. Null when the class is unknown or the desktop refuses.
 WindowHandle PlatformCreateWindow(const char* className, const char* title, int width, int height,
                                   bool fullscreen, ModuleHandle module);
-// Destroys the window. False for a null or already destroyed window.
+// Destroys the window. False for a null or already destroyed window. A window that is gone
+// (destroyed from outside, noticed or not yet) is released here with success.
 bool PlatformDestroyWindow(WindowHandle window);
-// Shows the window, brings it to the front, gives it the keyboard focus.
+// Shows the window, brings it to the front, gives it the keyboard focus. Nothing for a
+// window that is gone.
 void PlatformShowWindow(WindowHandle window);
 void PlatformSetForegroundWindow(WindowHandle window);
 void PlatformSetFocus(WindowHandle window);
@@ -156,13 +165,16 @@ bool PlatformReleaseDC(WindowHandle window, DeviceHandle device);
 int PlatformChoosePixelFormat(DeviceHandle device, int colourBits, int depthBits);
 // Fixes the surface's format. False on a null device or an unknown index.
 bool PlatformSetPixelFormat(DeviceHandle device, int formatIndex);
-// A rendering context for the surface: OpenGL 1.1 immediate mode, display lists, GLU.
+// A rendering context for the surface: OpenGL 1.1 immediate mode, display lists, GLU. Null
+// for the surface of a window that is gone.
 ContextHandle PlatformCreateContext(DeviceHandle device);
-// Makes the context current on this thread; (null, null) makes none current.
+// Makes the context current on this thread; (null, null) makes none current. False for the
+// surface of a window that is gone.
 bool PlatformMakeCurrent(DeviceHandle device, ContextHandle context);
 // Deletes the context (and with it its textures and lists). False for a null context.
 bool PlatformDeleteContext(ContextHandle context);
-// Presents the back buffer. After it the back buffer's content is undefined.
+// Presents the back buffer. After it the back buffer's content is undefined. False, with
+// nothing presented, for the surface of a window that is gone.
 bool PlatformSwapBuffers(DeviceHandle device);
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +185,8 @@ bool PlatformSwapBuffers(DeviceHandle device);
 // queue is empty. Desktop events of the program's windows are turned into messages here,
 // one per call: key presses (WM_KEYDOWN/WM_KEYUP with the virtual-key code; with Alt held
 // or F10, WM_SYSKEYDOWN/WM_SYSKEYUP; keys with no code below 256 are dropped), close
-// requests (WM_CLOSE), and others (WM_SIZE, WM_PAINT, WM_MOUSEMOVE, focus).
+// requests (WM_CLOSE, also for a window destroyed from outside, which is then gone), and
+// others (WM_SIZE, WM_PAINT, WM_MOUSEMOVE, focus).
 bool PlatformPeekMessage(WindowMessage* message);
 // Posts a message to the back of the queue (tests use it to type keys).
 bool PlatformPostMessage(WindowHandle window, uint32_t code, uintptr_t wParam, intptr_t lParam);
@@ -184,7 +197,8 @@ void PlatformTranslateMessage(const WindowMessage* message);
 // Calls the window procedure of the message's window; returns its result (0 when none).
 intptr_t PlatformDispatchMessage(const WindowMessage* message);
 // The default handling of a window message: nothing is done and 0 comes back (a close
-// request is handled by the program itself).
+// request is handled by the program itself; the window stays until the program destroys it,
+// unless it was destroyed from outside).
 intptr_t PlatformDefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                                intptr_t lParam);
 

@@ -24,6 +24,11 @@
 // - The message queue is our own FIFO: SDL events of our windows are turned into messages
 //   and appended on every poll, posted messages (tests, WM_QUIT) are appended when posted,
 //   and one message leaves per PlatformPeekMessage call.
+// - A window that another X client destroyed (window_watch.h tells) is "gone": it gives one
+//   WM_CLOSE, its context stops being current, so that the program's GL calls do nothing
+//   until the shutdown, and nothing is shown, presented or made current on it again. Its
+//   release still frees SDL's and our records of it and reports success: there is nothing
+//   left that could fail.
 //
 // Every step that platform.h lists in PlatformStep can be made to fail on purpose; a failed
 // step changes nothing and reports failure, as a refusing desktop would.
@@ -33,6 +38,7 @@
 
 #include "assets/resources.h"
 #include "platform/display_loss.h"
+#include "platform/window_watch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +57,7 @@ struct PlatformWindow {
     WindowProc Proc;
     bool FullScreen;
     PlatformDevice Device;
+    bool Gone; // another client destroyed its X window; only its release is left to do
 };
 
 struct PlatformContext {
@@ -110,6 +117,7 @@ bool StartVideo()
         return false;
     }
     EndProcessOnDisplayLoss(); // SDL's own connection: the handler is the whole process's
+    StartWindowWatch();
     Video_Started = true;
     return true;
 }
@@ -149,6 +157,9 @@ PlatformWindow* WindowOfSdl(uint32_t windowId)
         if (SDL_GetWindowID(w->Sdl) == windowId) return w;
     return nullptr;
 }
+
+// A window that can still be shown, drawn on and presented.
+bool IsLiveWindow(PlatformWindow* window) { return IsWindow(window) && !window->Gone; }
 
 // The window a key event is for. SDL names no window while it has not yet taken the focus
 // in (it defers that by a moment under X11); the keys still reach our process, and with one
@@ -226,6 +237,18 @@ void Append(PlatformWindow* window, uint32_t code, uintptr_t wParam, intptr_t lP
 
 intptr_t PackPoint(int x, int y) { return intptr_t((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
 
+// Another client destroyed the window's X window: the program hears a close request, and
+// its context is made current on nothing, so that the frames the program may still draw
+// before it takes the request do nothing instead of drawing into a window that is gone.
+void EndGoneWindow(PlatformWindow* window)
+{
+    if (window->Gone) return;
+    window->Gone = true;
+    if (SDL_GL_GetCurrentContext() && SDL_GL_GetCurrentWindow() == window->Sdl)
+        SDL_GL_MakeCurrent(window->Sdl, nullptr);
+    Append(window, WM_CLOSE, 0, 0);
+}
+
 // Turns one SDL event of our windows into at most one message at the back of the queue.
 void TranslateEvent(const SDL_Event& e)
 {
@@ -264,6 +287,12 @@ void TranslateEvent(const SDL_Event& e)
         case SDL_WINDOWEVENT_FOCUS_LOST: Append(w, WM_KILLFOCUS, 0, 0); return;
         default: return;
         }
+    }
+    case SDL_SYSWMEVENT: {
+        if (SDL_Window* destroyed = DestroyedWindowOf(e))
+            for (PlatformWindow* w : Windows)
+                if (w->Sdl == destroyed) EndGoneWindow(w);
+        return;
     }
     default: return; // SDL_QUIT follows the last window's close event: the close is enough
     }
@@ -366,8 +395,11 @@ bool PlatformRestoreDisplayMode()
 {
     Mode_Requested = false;
     if (!Video_Started) return true;
+    // A gone window has nothing to leave: SDL gave the display its mode back when the window
+    // was unmapped on its destruction.
     for (PlatformWindow* w : Windows)
-        if (SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w->Sdl, 0);
+        if (!w->Gone && (SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_FULLSCREEN))
+            SDL_SetWindowFullscreen(w->Sdl, 0);
     return true;
 }
 
@@ -412,15 +444,21 @@ WindowHandle PlatformCreateWindow(const char* className, const char* title, int 
         SDL_SetWindowDisplayMode(sdl, &Requested_Mode);
         SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
     }
-    PlatformWindow* w = new PlatformWindow{sdl, wc->Proc, fullscreen, PlatformDevice{nullptr, 0}};
+    PlatformWindow* w =
+        new PlatformWindow{sdl, wc->Proc, fullscreen, PlatformDevice{nullptr, 0}, false};
     w->Device.Window = w;
     Windows.push_back(w);
+    WatchWindow(sdl);
     return w;
 }
 
 bool PlatformDestroyWindow(WindowHandle window)
 {
     if (Fails(PlatformStep::DestroyWindow) || !IsWindow(window)) return false;
+    // A destruction that came while nothing polled (a message box showed) is taken in first:
+    // SDL, having seen its window unmapped, then does not try to hide it again.
+    SyncWithServer();
+    PumpEvents();
     for (PlatformContext* c : Contexts)
         if (c->Window == window) c->Window = nullptr; // the context outlives its window
     for (size_t i = 0; i < Windows.size(); i++)
@@ -433,26 +471,26 @@ bool PlatformDestroyWindow(WindowHandle window)
             i++;
     }
     if (SDL_GL_GetCurrentWindow() == window->Sdl) SDL_GL_MakeCurrent(window->Sdl, nullptr);
-    SDL_DestroyWindow(window->Sdl);
+    DestroyWatchedWindow(window->Sdl);
     delete window;
     return true;
 }
 
 void PlatformShowWindow(WindowHandle window)
 {
-    if (!IsWindow(window)) return;
+    if (!IsLiveWindow(window)) return; // SDL would wait for a gone window to be mapped
     SDL_ShowWindow(window->Sdl);
 }
 
 void PlatformSetForegroundWindow(WindowHandle window)
 {
-    if (!IsWindow(window)) return;
+    if (!IsLiveWindow(window)) return;
     SDL_RaiseWindow(window->Sdl);
 }
 
 void PlatformSetFocus(WindowHandle window)
 {
-    if (!IsWindow(window)) return;
+    if (!IsLiveWindow(window)) return;
     SDL_SetWindowInputFocus(window->Sdl);
 }
 
@@ -491,7 +529,8 @@ bool PlatformSetPixelFormat(DeviceHandle device, int formatIndex)
 
 ContextHandle PlatformCreateContext(DeviceHandle device)
 {
-    if (Fails(PlatformStep::CreateContext) || !IsDevice(device) || device->Format == 0)
+    if (Fails(PlatformStep::CreateContext) || !IsDevice(device) || device->Format == 0 ||
+        device->Window->Gone)
         return nullptr;
     const PixelFormat& f = Pixel_Formats[device->Format - 1];
     // No version or profile request: the driver's compatibility context, where OpenGL 1.1
@@ -530,7 +569,9 @@ bool PlatformMakeCurrent(DeviceHandle device, ContextHandle context)
         if (SDL_GL_GetCurrentContext()) return SDL_GL_MakeCurrent(current, nullptr) == 0;
         return true;
     }
-    if (Fails(PlatformStep::MakeCurrent) || !IsDevice(device) || !IsContext(context)) return false;
+    if (Fails(PlatformStep::MakeCurrent) || !IsDevice(device) || !IsContext(context) ||
+        device->Window->Gone)
+        return false;
     if (SDL_GL_MakeCurrent(device->Window->Sdl, context->Sdl) != 0) {
         std::fprintf(stderr, "SDL_GL_MakeCurrent: %s\n", SDL_GetError());
         return false;
@@ -550,7 +591,7 @@ bool PlatformDeleteContext(ContextHandle context)
 
 bool PlatformSwapBuffers(DeviceHandle device)
 {
-    if (!IsDevice(device)) return false;
+    if (!IsDevice(device) || device->Window->Gone) return false;
     if (Swap_Hook) Swap_Hook(Swap_User);
     SDL_GL_SwapWindow(device->Window->Sdl);
     return true;

@@ -1,6 +1,6 @@
 // The window and its rendering context under Xvfb: creation in both modes, every failing
-// step with its message and its release, the release twice, a whole run after a failed
-// creation, the window procedure.
+// step with its message and its release, the release twice, the window destroyed by another
+// client during the release, a whole run after a failed creation, the window procedure.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "harness.h"
 #include "render/shared_state.h"
+#include "tests/support/outside_client.h"
 
 namespace {
 
@@ -211,6 +212,36 @@ TEST_F(WindowTest, TheReleaseGoesOnPastEachFailingStepInItsOrder)
     EXPECT_EQ(Render_Context, nullptr);
     for (int s = 0; s < int(PlatformStep::Count); s++) PlatformFailStep(PlatformStep(s), false);
     PlatformUnregisterClass("WinClass", App_Instance); // left behind by the failed step
+}
+
+// The window destroyed by another client while a box of the release waits for its click
+// (nothing polls meanwhile): the steps after the box find the window gone, skip what the
+// desktop took and report nothing more.
+TEST_F(WindowTest, AWindowDestroyedWhileAReleaseBoxShowsGivesNoFurtherBox)
+{
+    glCreateWindow(640, 480, 32, 0, 0);
+    ASSERT_TRUE(Boxes.empty());
+    PlatformFailStep(PlatformStep::ReleaseContext, true);
+    static int destroyedDuringBox;
+    destroyedDuringBox = 0;
+    PlatformSetMessageBoxHook(
+        [](const char* text, const char* caption, void* boxes) {
+            static_cast<std::vector<std::string>*>(boxes)->push_back(std::string(caption) + ": " +
+                                                                     text);
+            destroyedDuringBox += DestroyOwnWindowsFromOutside();
+        },
+        &Boxes);
+    glDestroyWindow();
+    // At least ours; run in one process with the others, a window that an earlier case left
+    // behind on purpose (its destruction made to fail) goes too.
+    EXPECT_GE(destroyedDuringBox, 1);
+    EXPECT_EQ(Boxes, std::vector<std::string>{Box + "Failed to find any context."});
+    EXPECT_EQ(Main_Window, nullptr);
+    EXPECT_EQ(Device_Context, nullptr);
+    EXPECT_EQ(Render_Context, nullptr);
+    // The class was given back: it can be registered again.
+    EXPECT_TRUE(PlatformRegisterClass("WinClass", DemoWindowProc, App_Instance));
+    EXPECT_TRUE(PlatformUnregisterClass("WinClass", App_Instance));
 }
 
 TEST_F(WindowTest, ReleasingTwiceOrWithNothingMadeIsSafeAndReportsNothing)

@@ -1,0 +1,46 @@
+// outside_client.h -- what another X client does to this process's windows, done from an X
+// connection of its own: the destruction that `xdotool windowclose` or a desktop's force-quit
+// performs. Header only; a test that includes it links Xlib (PkgConfig::TH_TEST_X11).
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+// Destroys every top-level window of this process on screen (the _NET_WM_PID that SDL sets
+// on its windows names it: other tests' windows on the same display are left alone, and so
+// are SDL's own hidden helper windows) and waits until the server has done it. Returns how
+// many it destroyed, -1 without a display.
+inline int DestroyOwnWindowsFromOutside()
+{
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) return -1;
+    Atom pidAtom = XInternAtom(other, "_NET_WM_PID", True);
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int destroyed = 0;
+    if (pidAtom != None &&
+        XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; i++) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(other, children[i], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(other, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &left, &data) == Success &&
+                format == 32 && items == 1 && *reinterpret_cast<long*>(data) == long(getpid())) {
+                XDestroyWindow(other, children[i]);
+                destroyed++;
+            }
+            if (data) XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return destroyed;
+}
