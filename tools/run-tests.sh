@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds Tidal Hum with its tests and runs every test: installs missing Debian packages,
+# Builds Tidal Hum with its tests and runs every test: installs the missing Debian packages
+# of the demo and of the tests (tools/packages-demo.txt, tools/packages-tests.txt),
 # configures and builds in build/, then runs ctest inside a virtual X display (Xvfb, 24-bit
 # screen; Mesa renders in software). Exits non-zero when a test fails; ctest's summary is
 # the last thing printed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/tools/install-packages.sh"
+bash "$root/tools/install-packages.sh" "$root/tools/packages-demo.txt" \
+  "$root/tools/packages-tests.txt"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDAL_HUM_TESTS=ON
 cmake --build "$root/build" -j"$(nproc)"
 cd "$root/build"
