@@ -108,6 +108,13 @@ extern JpegDecoderState DecoderState;
 // (window rebuilt per read, list search per code) instead of the lookup/bit-buffer decoder.
 // Both give the same pixels and leave Cursor/BitPos at the same place.
 extern bool Jpeg_UseReferenceScan;
+// Test switch: when set, the lookup decoder stores each transformed block's samples with the
+// portable routine, the one a CPU without AVX2 runs, also on a CPU that has AVX2; read when
+// a scan starts. Both stores give the same samples.
+extern bool Jpeg_UsePortableStore;
+// Whether this CPU has AVX2, so that the lookup decoder stores samples with it unless
+// Jpeg_UsePortableStore is set. False on processors other than x86.
+bool CpuHasAvx2();
 
 // Lower layer (T.81 F.2.2): the routines of the plain form, in their calling order.
 uint32_t ReadBits(int n);                  // next n (0..16) bits, MSB first
