@@ -298,6 +298,41 @@ TEST_P(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
     EXPECT_GT(decoded, 2500);
 }
 
+// The bound the fuzzer decodes under: a buffer up to the bound is allocated and decoded as
+// without one; a larger one ends the decode at SOS as a failed allocation does: no pixels, the
+// size of the frame header, padded sizes untouched (the scan never started), no table left.
+TEST(JpegBufferLimit, ABufferAboveTheLimitEndsTheDecodeAsAFailedAllocation)
+{
+    std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
+    const uint64_t bytes = 48 * 32 * 4; // the padded 48 x 32 pixels
+    Decode unbounded(stream, false);
+    ASSERT_NE(unbounded.Image.Pixels, nullptr);
+    struct Case {
+        uint64_t Limit;
+        bool Decodes;
+    };
+    const Case cases[] = {{bytes, true}, {bytes + 1, true}, {bytes - 1, false}, {0, false}};
+    for (const Case& c : cases) {
+        Jpeg_PixelBufferLimit = c.Limit;
+        Decode bounded(stream, false, JpegImage{7, 9, 11, 13, nullptr});
+        Jpeg_PixelBufferLimit = UINT64_MAX;
+        EXPECT_TRUE(NoTablesLeft()) << c.Limit;
+        EXPECT_EQ(bounded.Image.Width, 40u) << c.Limit;
+        EXPECT_EQ(bounded.Image.Height, 24u) << c.Limit;
+        if (c.Decodes) {
+            ASSERT_NE(bounded.Image.Pixels, nullptr) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedWidth, 48u) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedHeight, 32u) << c.Limit;
+            EXPECT_EQ(std::memcmp(bounded.Image.Pixels, unbounded.Image.Pixels, bytes), 0)
+                << c.Limit;
+        } else {
+            EXPECT_EQ(bounded.Image.Pixels, nullptr) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedWidth, 11u) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedHeight, 13u) << c.Limit;
+        }
+    }
+}
+
 TEST(JpegRecord, FreeJpegImageClearsAllFields)
 {
     std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(20, 20, 9), 20, 20, 80);
