@@ -254,9 +254,9 @@ bool HandleSos(JpegImage* image)
     uint64_t bytes = uint64_t(8 * blockCols) * (8 * blockRows) * 4;
     if (bytes >= (uint64_t(1) << 32))
         return false; // the buffer size does not fit 32 bits: no picture
-    uint32_t* pixels = bytes <= Jpeg_PixelBufferLimit
-                           ? static_cast<uint32_t*>(std::malloc(size_t(bytes)))
-                           : nullptr;    // above the tests' bound: as if the allocation failed
+    // A buffer above the tests' bound is not asked for: the decode ends as when malloc fails.
+    uint32_t* pixels = nullptr;
+    if (bytes <= Jpeg_PixelBufferLimit) pixels = static_cast<uint32_t*>(std::malloc(size_t(bytes)));
     if (pixels == nullptr) return false; // no memory for the picture: no picture
 
     ScaleQuantTables();
