@@ -108,6 +108,17 @@ extern JpegDecoderState DecoderState;
 // (window rebuilt per read, list search per code) instead of the lookup/bit-buffer decoder.
 // Both give the same pixels and leave Cursor/BitPos at the same place.
 extern bool Jpeg_UseReferenceScan;
+// Test switch: when set, the lookup decoder stores each transformed block's samples with the
+// portable routine, the one a CPU without AVX2 runs, also on a CPU that has AVX2; read when
+// a scan starts. Both stores give the same samples.
+extern bool Jpeg_UsePortableStore;
+// Whether this CPU has AVX2, so that the lookup decoder stores samples with it unless
+// Jpeg_UsePortableStore is set. False on processors other than x86.
+bool CpuHasAvx2();
+// Test bound: the largest pixel buffer, in bytes, that a decode allocates. A frame whose buffer
+// is larger ends the decode at SOS exactly as a failed allocation does. No bound by default;
+// the fuzzer sets a low one, so that large frames take that path instead of using the memory.
+extern uint64_t Jpeg_PixelBufferLimit;
 
 // Lower layer (T.81 F.2.2): the routines of the plain form, in their calling order.
 uint32_t ReadBits(int n);                  // next n (0..16) bits, MSB first

@@ -29,7 +29,8 @@
 //  - DRI with a non-zero interval (restart markers in the scan): the decode ends;
 //  - a second SOS, or SOF0 after the scan: the decode ends, keeping the first scan's picture
 //    and the size it was decoded at; of several SOF0 before the scan the last one holds;
-//  - a buffer size of 2^32 bytes or more, or an allocation that fails: no picture;
+//  - a buffer size of 2^32 bytes or more, or an allocation that fails: no picture (a buffer
+//    above Jpeg_PixelBufferLimit counts as an allocation that fails);
 //  - a Huffman miss: handled in the entropy layer (jpeg_blocks.cpp), the decode goes on;
 //  - 0xFF fill bytes before a marker are passed over (T.81 B.1.1.2);
 //  - COM and APP1 to APP15 segments, and what APP0 holds after its identifier, are skipped
@@ -88,6 +89,8 @@ void SkipSegment(const uint8_t* segment, uint32_t length)
 bool Frame_Supported = false;
 
 } // namespace
+
+uint64_t Jpeg_PixelBufferLimit = UINT64_MAX;
 
 void ReleaseDecoderTables()
 {
@@ -251,8 +254,10 @@ bool HandleSos(JpegImage* image)
     uint64_t bytes = uint64_t(8 * blockCols) * (8 * blockRows) * 4;
     if (bytes >= (uint64_t(1) << 32))
         return false; // the buffer size does not fit 32 bits: no picture
-    uint32_t* pixels = static_cast<uint32_t*>(std::malloc(size_t(bytes)));
-    if (pixels == nullptr) return false;
+    // A buffer above the tests' bound is not asked for: the decode ends as when malloc fails.
+    uint32_t* pixels = nullptr;
+    if (bytes <= Jpeg_PixelBufferLimit) pixels = static_cast<uint32_t*>(std::malloc(size_t(bytes)));
+    if (pixels == nullptr) return false; // no memory for the picture: no picture
 
     ScaleQuantTables();
     d.BitPos = 0;

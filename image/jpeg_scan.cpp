@@ -20,7 +20,8 @@
 //    is filled with its one sample (every pass output equals its first input then).
 //  - Colour conversion takes each chroma sample's three offsets once per 2 x 2 pixels from
 //    tables of the floored products, adds them to 16 luma samples at once and clamps with
-//    saturating packs (SSE2); the transform's narrowing to bytes uses AVX2 where the CPU has it.
+//    saturating packs (SSE2); the transform's narrowing to bytes uses AVX2 where the CPU has it
+//    (Jpeg_UsePortableStore makes the tests take the portable narrowing there too).
 // Measured (tests/image/jpeg_decoder_bench.cpp, one thread, medians; the machine was shared):
 // the 41 embedded pictures at about 400 MP/s against libjpeg-turbo's 440 MP/s without fancy
 // upsampling (0.90) and 400 MP/s with it; the noisier encoded set of the same sides at 290
@@ -284,6 +285,8 @@ void IdctToSamplesAvx2(const uint32_t*, uint8_t*, int) {}
 
 // Whether the CPU has AVX2: set by PrepareScanDecoder on the first scan.
 bool Has_Avx2 = false;
+// Whether this scan stores samples with AVX2: Has_Avx2 unless Jpeg_UsePortableStore is set.
+bool Store_Avx2 = false;
 
 void IdctToSamplesPortable(const uint32_t* transposed, uint8_t* out, int stride)
 {
@@ -295,7 +298,7 @@ void IdctToSamplesPortable(const uint32_t* transposed, uint8_t* out, int stride)
 
 inline void IdctToSamples(const uint32_t* transposed, uint8_t* out, int stride)
 {
-    if (Has_Avx2)
+    if (Store_Avx2)
         IdctToSamplesAvx2(transposed, out, stride);
     else
         IdctToSamplesPortable(transposed, out, stride);
@@ -385,10 +388,7 @@ void PrepareScanDecoder()
 {
     static bool prepared = false;
     if (prepared) return;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    Has_Avx2 = __builtin_cpu_supports("avx2");
-#endif
+    Has_Avx2 = CpuHasAvx2();
     const JpegDecoderState& d = DecoderState;
     for (int i = 0; i < 256; i++) {
         int32_t c = i - 128;
@@ -476,6 +476,18 @@ bool DecodeMcuFast(BitReader& r, uint32_t* out, uint32_t rowLength)
 
 } // namespace
 
+bool Jpeg_UsePortableStore = false;
+
+bool CpuHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 void DecodeScan()
 {
     JpegDecoderState& d = DecoderState;
@@ -486,6 +498,7 @@ void DecodeScan()
         return;
     }
     PrepareScanDecoder();
+    Store_Avx2 = Has_Avx2 && !Jpeg_UsePortableStore;
     BitReader r{};
     r.Next = d.Cursor;
     r.End = d.End;

@@ -1,10 +1,14 @@
 // libFuzzer target: DecodeJpeg on any bytes, with AddressSanitizer and UBSan watching every
-// read and write. Each input is decoded by both scan decoders (the lookup/bit-buffer one and
-// the plain code-by-code one); a difference in the record, the pixels or the end of the scan
-// is a finding (trap), and so is a record that does not describe its buffer: every reported
-// pixel is read as the texture upload reads it, and the padded size must be the allocation's.
-// Inputs whose frame headers could ask for a large picture are decoded by the fast path only,
-// or skipped, to keep each run short and memory small.
+// read and write. Every input of up to 1 MiB is decoded, whatever frame it announces, with the
+// decoder's pixel buffers bounded (Fuzz_PixelBufferLimit): a frame whose buffer is larger ends
+// the decode at SOS as a failed allocation does, so large frame headers take the buffer size
+// computation and the no-memory path, and frames up to the bound are decoded. A record that
+// does not describe its buffer is a finding (trap): every reported pixel is read as the texture
+// upload reads it, and the padded size must be the allocation's; so is a table left behind.
+// Inputs whose frame headers announce at most 128 x 128 pixels are also decoded by the plain
+// code-by-code scan, and any difference from the lookup/bit-buffer scan in the record, the
+// pixels or the end of the scan is a finding; larger ones are decoded by the lookup scan only,
+// to keep each run short.
 #include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
 #include "tests/image/frame_area.h"
@@ -15,6 +19,12 @@
 #include <cstring>
 
 namespace {
+
+// The largest pixel buffer a run allocates: 4 MiB, so that 1024 x 1024 frames (the largest
+// embedded pictures) still decode. Time grows with the frame: a 1024 x 1024 frame over a few
+// bytes of data takes about half a second here, most MCUs decoded by the plain routines
+// behind the data's end; a larger bound would make the mutations of such inputs slower still.
+constexpr uint64_t Fuzz_PixelBufferLimit = uint64_t(4) << 20;
 
 struct Outcome {
     JpegImage Image;
@@ -39,11 +49,10 @@ Outcome Run(const uint8_t* data, size_t size, bool reference)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
-    uint64_t area = LargestFrameArea(data, size);
-    if (area > 1024 * 1024) return 0;
+    Jpeg_PixelBufferLimit = Fuzz_PixelBufferLimit;
     Outcome fast = Run(data, size, false);
     if (!RecordDescribesBuffer(fast.Image)) __builtin_trap();
-    if (area <= 128 * 128) {
+    if (LargestFrameArea(data, size) <= 128 * 128) {
         Outcome plain = Run(data, size, true);
         if (!RecordDescribesBuffer(plain.Image)) __builtin_trap();
         JpegImage& a = fast.Image;

@@ -1,11 +1,13 @@
 // Writes the fuzzer's corpus into the directory given: small baseline 4:2:0 streams encoded by
 // libjpeg at several sizes and qualities and cut short, the parser cases of the unit tests
-// (segments reordered, added, changed or cut) on their picture, and the first of the damaged
-// streams that the scan tests decode. The committed corpus (tests/fuzz/corpus) is this output;
-// the embedded pictures are replayed from assets/pictures and not copied here.
+// (segments reordered, added, changed or cut) on their picture, the first of the damaged
+// streams that the scan tests decode, and that picture's stream with frame headers too large
+// for the fuzzer's pixel buffer bound. The committed corpus (tests/fuzz/corpus) is this
+// output; the embedded pictures are replayed from assets/pictures and not copied here.
 #include "tests/image/jpeg_test_support.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -49,6 +51,17 @@ int main(int argc, char** argv)
     std::vector<std::vector<uint8_t>> damaged = DamagedStreams(Damaged_Count);
     for (size_t i = 0; i < damaged.size(); i++)
         ok &= Write(dir + "/damaged" + std::to_string(i) + ".jpg", damaged[i]);
+    // Frame headers too large for the fuzzer's pixel buffer bound (4 MiB), on the parser cases'
+    // picture: 4096 x 4096 (64 MiB), 65535 x 16368 (just under 2^32 bytes: only the bound
+    // refuses it) and 65535 x 16369 (2^32 bytes: the size check refuses it). The decode ends at
+    // SOS with no picture. Sides far above the bound, so that a mutation of one of them rarely
+    // makes a frame that is decoded, slowly, at a size that says nothing new.
+    const int large[][2] = {{4096, 4096}, {65535, 16368}, {65535, 16369}};
+    for (size_t i = 0; i < std::size(large); i++) {
+        std::vector<JpegSegment> s = SplitJpeg(base);
+        s[size_t(FindSegment(s, 0xC0))] = FrameOfSize(s, large[i][0], large[i][1]);
+        ok &= Write(dir + "/large" + std::to_string(i) + ".jpg", JoinJpeg(s));
+    }
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
-// frame_area.h -- the largest picture a run of bytes could announce. Test drivers (the unit
-// tests' damaged streams, the fuzzer) skip streams that would make huge pictures, whose
-// decode is slow but says nothing new. Header-only: the fuzzer is built apart, with clang.
+// frame_area.h -- the largest picture a run of bytes could announce. The unit tests' damaged
+// streams skip streams that would make huge pictures, whose decode is slow but says nothing
+// new; the fuzzer compares the two scan decoders only on streams that announce small ones.
+// Header-only: the fuzzer is built apart, with clang.
 #pragma once
 
 #include <cstddef>

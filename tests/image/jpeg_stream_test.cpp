@@ -1,5 +1,7 @@
 // Whole streams: libjpeg-turbo as the peer, the lookup/bit-buffer scan against the plain
 // code-by-code scan (on real streams and on damaged ones), the parser's cases, the record.
+// The cases that compare pixels exactly run once with each of the lookup decoder's sample
+// stores (AVX2 and portable), so a CPU with AVX2 checks the portable one too.
 #include "assets/resources.h"
 #include "image/decoder_state.h"
 #include "image/jpeg_decoder.h"
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -61,6 +64,31 @@ void ExpectScansAgree(const std::vector<uint8_t>& stream, const std::string& wha
     EXPECT_TRUE(NoTablesLeft()) << what;
 }
 
+// The lookup decoder's two stores of a transformed block's samples: AVX2 (what a CPU with
+// it runs) and portable (what any other runs). The pixel-exact cases below run with each.
+enum class SampleStore { Avx2, Portable };
+
+const char* Name(SampleStore store) { return store == SampleStore::Avx2 ? "Avx2" : "Portable"; }
+std::string SampleStoreName(const ::testing::TestParamInfo<SampleStore>& info)
+{
+    return Name(info.param);
+}
+// How GoogleTest shows the parameter in its messages.
+void PrintTo(SampleStore store, std::ostream* out) { *out << Name(store); }
+
+class EachSampleStore : public ::testing::TestWithParam<SampleStore> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == SampleStore::Avx2 && !CpuHasAvx2())
+            GTEST_SKIP() << "this CPU has no AVX2: the AVX2 sample store cannot run here";
+        Jpeg_UsePortableStore = GetParam() == SampleStore::Portable;
+    }
+    void TearDown() override { Jpeg_UsePortableStore = false; }
+};
+
+const SampleStore Sample_Stores[] = {SampleStore::Avx2, SampleStore::Portable};
+
 struct PeerCase {
     int Width, Height, Quality;
 };
@@ -77,7 +105,11 @@ constexpr int Peer_Bound = 8;
 
 } // namespace
 
-TEST(JpegPeer, WithinABoundOfLibjpegAndBothScansAgree)
+using JpegPeer = EachSampleStore;
+INSTANTIATE_TEST_SUITE_P(SampleStore, JpegPeer, ::testing::ValuesIn(Sample_Stores),
+                         SampleStoreName);
+
+TEST_P(JpegPeer, WithinABoundOfLibjpegAndBothScansAgree)
 {
     int overall = 0;
     for (const PeerCase& c : Peer_Cases) {
@@ -123,7 +155,11 @@ TEST(JpegPeer, WithinABoundOfLibjpegAndBothScansAgree)
 
 // The 41 pictures built into the program: each is of the supported form, both scan decoders
 // agree on it, and it stays within the peer bound of libjpeg-turbo.
-TEST(JpegEmbedded, EveryPictureDecodesAsThePeerDoes)
+using JpegEmbedded = EachSampleStore;
+INSTANTIATE_TEST_SUITE_P(SampleStore, JpegEmbedded, ::testing::ValuesIn(Sample_Stores),
+                         SampleStoreName);
+
+TEST_P(JpegEmbedded, EveryPictureDecodesAsThePeerDoes)
 {
     int worst = 0, count = 0;
     double samples = 0, histogram[256] = {};
@@ -184,7 +220,13 @@ TEST(JpegLayout, PaddedSizesAndBlockCounts)
     }
 }
 
-TEST(JpegParser, CasesInsideAndOutsideTheForm)
+// The parser's cases compare pixels too; the field checks beside them run with each store
+// only because a suite has one fixture.
+using JpegParser = EachSampleStore;
+INSTANTIATE_TEST_SUITE_P(SampleStore, JpegParser, ::testing::ValuesIn(Sample_Stores),
+                         SampleStoreName);
+
+TEST_P(JpegParser, CasesInsideAndOutsideTheForm)
 {
     std::vector<uint8_t> base = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
     Decode reference(base, false);
@@ -214,7 +256,7 @@ TEST(JpegParser, CasesInsideAndOutsideTheForm)
     }
 }
 
-TEST(JpegParser, FieldsAreWrittenAtTheirSegments)
+TEST_P(JpegParser, FieldsAreWrittenAtTheirSegments)
 {
     std::vector<uint8_t> base = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
     std::vector<JpegSegment> s = SplitJpeg(base);
@@ -238,7 +280,11 @@ TEST(JpegParser, FieldsAreWrittenAtTheirSegments)
 // Damaged streams: bytes flipped, 0xFF pairs and stray markers put into the entropy data,
 // table counts changed (over-full and sparse Huffman tables), streams cut short. The two
 // scan decoders must agree on every one.
-TEST(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
+using JpegScan = EachSampleStore;
+INSTANTIATE_TEST_SUITE_P(SampleStore, JpegScan, ::testing::ValuesIn(Sample_Stores),
+                         SampleStoreName);
+
+TEST_P(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
 {
     const std::vector<std::vector<uint8_t>> streams = DamagedStreams(3000);
     int decoded = 0;
@@ -250,6 +296,41 @@ TEST(JpegScan, LookupDecoderMatchesPlainDecoderOnDamagedStreams)
         decoded++;
     }
     EXPECT_GT(decoded, 2500);
+}
+
+// The bound the fuzzer decodes under: a buffer up to the bound is allocated and decoded as
+// without one; a larger one ends the decode at SOS as a failed allocation does: no pixels, the
+// size of the frame header, padded sizes untouched (the scan never started), no table left.
+TEST(JpegBufferLimit, ABufferAboveTheLimitEndsTheDecodeAsAFailedAllocation)
+{
+    std::vector<uint8_t> stream = EncodeWithLibjpeg(MakeTestPicture(40, 24, 5), 40, 24, 80);
+    const uint64_t bytes = 48 * 32 * 4; // the padded 48 x 32 pixels
+    Decode unbounded(stream, false);
+    ASSERT_NE(unbounded.Image.Pixels, nullptr);
+    struct Case {
+        uint64_t Limit;
+        bool Decodes;
+    };
+    const Case cases[] = {{bytes, true}, {bytes + 1, true}, {bytes - 1, false}, {0, false}};
+    for (const Case& c : cases) {
+        Jpeg_PixelBufferLimit = c.Limit;
+        Decode bounded(stream, false, JpegImage{7, 9, 11, 13, nullptr});
+        Jpeg_PixelBufferLimit = UINT64_MAX;
+        EXPECT_TRUE(NoTablesLeft()) << c.Limit;
+        EXPECT_EQ(bounded.Image.Width, 40u) << c.Limit;
+        EXPECT_EQ(bounded.Image.Height, 24u) << c.Limit;
+        if (c.Decodes) {
+            ASSERT_NE(bounded.Image.Pixels, nullptr) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedWidth, 48u) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedHeight, 32u) << c.Limit;
+            EXPECT_EQ(std::memcmp(bounded.Image.Pixels, unbounded.Image.Pixels, bytes), 0)
+                << c.Limit;
+        } else {
+            EXPECT_EQ(bounded.Image.Pixels, nullptr) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedWidth, 11u) << c.Limit;
+            EXPECT_EQ(bounded.Image.PaddedHeight, 13u) << c.Limit;
+        }
+    }
 }
 
 TEST(JpegRecord, FreeJpegImageClearsAllFields)

@@ -136,7 +136,8 @@ std::vector<JpegSegment> Insert(std::vector<JpegSegment> s, int before, std::vec
     return s;
 }
 
-// The stream's frame header (SOF0), announcing width x height.
+} // namespace
+
 JpegSegment FrameOfSize(const std::vector<JpegSegment>& s, int width, int height)
 {
     JpegSegment frame = s[size_t(FindSegment(s, 0xC0))];
@@ -146,8 +147,6 @@ JpegSegment FrameOfSize(const std::vector<JpegSegment>& s, int width, int height
     frame.Bytes[8] = uint8_t(width);
     return frame;
 }
-
-} // namespace
 
 const std::vector<ParserCase> Parser_Cases = {
     {"handed over from its second byte",

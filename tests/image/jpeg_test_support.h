@@ -31,6 +31,8 @@ std::vector<JpegSegment> SplitJpeg(const std::vector<uint8_t>& stream);
 std::vector<uint8_t> JoinJpeg(const std::vector<JpegSegment>& segments);
 // Index of the first segment with that marker, or -1.
 int FindSegment(const std::vector<JpegSegment>& segments, uint8_t marker);
+// A copy of the stream's frame header (SOF0) announcing width x height.
+JpegSegment FrameOfSize(const std::vector<JpegSegment>& segments, int width, int height);
 
 // The parser's cases: edits of a whole stream (segments reordered, added, changed or cut) and
 // what its decode gives. The unit tests decode them; make_seeds writes them into the fuzzer's
