@@ -190,8 +190,9 @@ inline uint8_t ClampSample(uint32_t y)
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// The lane helpers are always inlined, so no vector crosses a call: GCC's note that a
-// 32-byte vector return "changes the ABI" without AVX does not apply.
+// The lane helpers are always inlined, so no vector crosses a call: the compilers' word that
+// a 32-byte vector argument "changes the ABI" without AVX does not apply. The pragma quiets
+// clang's warning; GCC's note ignores it, so the build passes -Wno-psabi for this file.
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef uint32_t Lanes __attribute__((vector_size(32)));
 typedef int32_t SignedLanes __attribute__((vector_size(32)));
