@@ -7,6 +7,22 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+// The helper's own connection while it works, and the error handler it displaced.
+struct OutsideClientConnection {
+    Display* Connection;
+    int (*Previous)(Display*, XErrorEvent*);
+};
+inline OutsideClientConnection Outside_Client = {};
+
+// Other test processes share the display: a window of theirs may go between the listing and
+// the helper's questions about it, which then fail with BadWindow. Those are dropped; every
+// other error goes on to the handler in force (Xlib's default ends the process on it).
+inline int OnOutsideClientError(Display* display, XErrorEvent* error)
+{
+    if (display == Outside_Client.Connection && error->error_code == BadWindow) return 0;
+    return Outside_Client.Previous(display, error);
+}
+
 // Destroys every top-level window of this process on screen (the _NET_WM_PID that SDL sets
 // on its windows names it: other tests' windows on the same display are left alone, and so
 // are SDL's own hidden helper windows) and waits until the server has done it. Returns how
@@ -15,6 +31,7 @@ inline int DestroyOwnWindowsFromOutside()
 {
     Display* other = XOpenDisplay(nullptr);
     if (!other) return -1;
+    Outside_Client = {other, XSetErrorHandler(OnOutsideClientError)};
     Atom pidAtom = XInternAtom(other, "_NET_WM_PID", True);
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
@@ -42,5 +59,7 @@ inline int DestroyOwnWindowsFromOutside()
     if (children) XFree(children);
     XSync(other, False);
     XCloseDisplay(other);
+    XSetErrorHandler(Outside_Client.Previous);
+    Outside_Client = {};
     return destroyed;
 }
