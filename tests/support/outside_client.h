@@ -25,9 +25,11 @@ inline int OnOutsideClientError(Display* display, XErrorEvent* error)
 
 // Destroys every top-level window of this process on screen (the _NET_WM_PID that SDL sets
 // on its windows names it: other tests' windows on the same display are left alone, and so
-// are SDL's own hidden helper windows) and waits until the server has done it. Returns how
+// are SDL's own hidden helper windows) and waits until the server has done it. With
+// `moveFirst` each is moved by a pixel just before, as a desktop's drag could: the process
+// then gets a ConfigureNotify that it can only read after the window is gone. Returns how
 // many it destroyed, -1 without a display.
-inline int DestroyOwnWindowsFromOutside()
+inline int DestroyOwnWindowsFromOutside(bool moveFirst = false)
 {
     Display* other = XOpenDisplay(nullptr);
     if (!other) return -1;
@@ -50,6 +52,7 @@ inline int DestroyOwnWindowsFromOutside()
             if (XGetWindowProperty(other, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
                                    &format, &items, &left, &data) == Success &&
                 format == 32 && items == 1 && *reinterpret_cast<long*>(data) == long(getpid())) {
+                if (moveFirst) XMoveWindow(other, children[i], attributes.x + 1, attributes.y + 1);
                 XDestroyWindow(other, children[i]);
                 destroyed++;
             }
