@@ -15,11 +15,13 @@ struct OutsideClientConnection {
 inline OutsideClientConnection Outside_Client = {};
 
 // Other test processes share the display: a window of theirs may go between the listing and
-// the helper's questions about it, which then fail with BadWindow. Those are dropped; every
-// other error goes on to the handler in force (Xlib's default ends the process on it).
+// the helper's questions about it, which then fail with BadWindow (or BadDrawable, for the
+// geometry that XGetWindowAttributes asks too). Those are dropped; every other error goes on
+// to the handler in force (Xlib's default ends the process on it).
 inline int OnOutsideClientError(Display* display, XErrorEvent* error)
 {
-    if (display == Outside_Client.Connection && error->error_code == BadWindow) return 0;
+    bool windowWent = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (display == Outside_Client.Connection && windowWent) return 0;
     return Outside_Client.Previous(display, error);
 }
 
