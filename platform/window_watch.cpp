@@ -5,6 +5,7 @@
 #include "platform/window_watch.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 
 #include <vector>
 
@@ -20,10 +21,42 @@ Display* Sdl_Display = nullptr; // SDL's connection, known from the first watche
 bool Started = false;
 int (*Previous_Handler)(Display*, XErrorEvent*) = nullptr;
 
-int OnXError(Display* display, XErrorEvent* error)
+// The serial of the last X_QueryTree on SDL's connection that met a watched window; 0: none.
+unsigned long Failed_Tree_Query = 0;
+
+bool IsWatched(XID id)
 {
     for (const WatchedWindow& w : Watched)
-        if (error->resourceid == w.Id) return 0; // the window is gone; its DestroyNotify says so
+        if (w.Id == id) return true;
+    return false;
+}
+
+// SDL answers a ConfigureNotify by asking for the window's parent (X_QueryTree) and then,
+// without looking whether it got one, translating the event's position from that parent to the
+// root: X_TranslateCoords, its very next request. When the window is gone the query fails (an
+// error about our window) and leaves the parent unset, so the translation names whatever SDL's
+// stack held there (0 mostly) and fails with a BadWindow that does not name our window. That
+// error alone is dropped too, and only right after such a failed query on SDL's connection: it
+// belongs to the gone window, the request only reads, and its failure leaves the event's own
+// position, which the layer does not use. (Should the stale value name a live window, the
+// translation succeeds and there is no error.) A configure still unread when the window goes
+// is no rarity: raising a window above other programs' windows brings one, and so does a move.
+bool IsParentLookupOfGoneWindow(Display* display, const XErrorEvent& error)
+{
+    return display == Sdl_Display && error.request_code == X_TranslateCoords &&
+           error.error_code == BadWindow && Failed_Tree_Query != 0 &&
+           error.serial == Failed_Tree_Query + 1;
+}
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    if (IsWatched(error->resourceid)) {
+        // The window is gone; its DestroyNotify says so.
+        if (display == Sdl_Display && error->request_code == X_QueryTree)
+            Failed_Tree_Query = error->serial;
+        return 0;
+    }
+    if (IsParentLookupOfGoneWindow(display, *error)) return 0;
     return Previous_Handler(display, error);
 }
 

@@ -6,12 +6,15 @@
 // and swaps, and finally SDL_DestroyWindow all meet a window that no longer exists. So the
 // layer watches its windows on X11 itself: SDL passes the raw X events on (SDL_SYSWMEVENT),
 // where the window's DestroyNotify tells that it is gone; and the X protocol errors about a
-// watched window are dropped, whatever request met them. SDL's and Mesa's requests for it fail
-// from the destruction on, and some (SDL's, when it sees the unmap that comes first) before
-// the DestroyNotify is even read; none of them is worth the process's end that Xlib's default
-// handler brings. Errors about anything else go on to the handler that was in force before
-// (SDL's, which chains to GTK's or Xlib's). Windows of a display that is not X11 are not
-// watched: every call then does nothing.
+// watched window are dropped, whatever request met them, with the one error that SDL's
+// handling of a configure event brings on by naming, after a failed query about the gone
+// window, a parent window it never got (window_watch.cpp tells which). SDL's and Mesa's
+// requests for it fail from the destruction on, and some (SDL's, when it sees the unmap that
+// comes first) before the DestroyNotify is even read; none of them is worth the process's end
+// that Xlib's default handler brings. Errors about anything else go on to the handler that
+// was in force before: SDL's, which chains to GTK's (that one ignores the errors of a
+// connection GTK did not open, SDL's among them) or, without GTK, to Xlib's default. Windows
+// of a display that is not X11 are not watched: every call then does nothing.
 //
 // What cannot be closed here: the frame being drawn when the destruction happens may still
 // reach Mesa before the DestroyNotify is read (its requests then fail, and the errors are

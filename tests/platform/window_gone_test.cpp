@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 #include "tests/support/outside_client.h"
 #include "tests/support/wait.h"
@@ -83,6 +85,44 @@ TEST_F(WindowGoneTest, DestroyedWindowGivesOneCloseThenNothingIsDrawnOrPresented
     while (PlatformPeekMessage(&m))
         if (m.Code == WM_CLOSE) closes++;
     EXPECT_EQ(closes, 1);
+    ExpectReleaseSucceeds();
+}
+
+TEST_F(WindowGoneTest, AMoveStillUnreadWhenTheWindowGoesEndsNothingButTheWindow)
+{
+    // SDL answers the move's ConfigureNotify with requests for the window that is gone by then.
+    ASSERT_EQ(DestroyOwnWindowsFromOutside(true), 1);
+    int closes = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        WindowMessage m;
+        while (PlatformPeekMessage(&m))
+            if (m.Code == WM_CLOSE && m.Window == Window) closes++;
+        return closes > 0;
+    })) << "no WM_CLOSE for the moved and destroyed window";
+    EXPECT_EQ(closes, 1);
+    ExpectReleaseSucceeds();
+}
+
+// In a child of a death test: the window goes with a move still unread (an error about it is
+// kept back), then a connection of the test's own asks to translate from a window that never
+// existed. Exits with 0 only if that error was kept back too.
+void LoseWindowThenMeetAnotherBadWindow()
+{
+    DestroyOwnWindowsFromOutside(true);
+    TakeMessagesUntil({WM_CLOSE});
+    Display* own = XOpenDisplay(nullptr);
+    int x = 0, y = 0;
+    ::Window child = None;
+    XTranslateCoordinates(own, ::Window(1), DefaultRootWindow(own), 0, 0, &x, &y, &child);
+    std::exit(0);
+}
+
+// The errors kept back are only those about a gone window: an error about another window
+// still reaches Xlib's default handler, which ends the process with exit code 1.
+TEST_F(WindowGoneTest, AnErrorAboutAnyOtherWindowStillEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child makes its own window and context
+    EXPECT_EXIT(LoseWindowThenMeetAnotherBadWindow(), ::testing::ExitedWithCode(1), "BadWindow");
     ExpectReleaseSucceeds();
 }
 
