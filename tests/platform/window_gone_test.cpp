@@ -50,6 +50,19 @@ protected:
         EXPECT_TRUE(PlatformReleaseDC(Window, Device));
         EXPECT_TRUE(PlatformDestroyWindow(Window));
     }
+    // Takes messages until the window's WM_CLOSE has come (or the wait gives up); returns how
+    // many WM_CLOSE for the window were taken.
+    int TakeMessagesUntilItsClose()
+    {
+        int closes = 0;
+        WaitUntil([&] {
+            WindowMessage m;
+            while (PlatformPeekMessage(&m))
+                if (m.Code == WM_CLOSE && m.Window == Window) closes++;
+            return closes > 0;
+        });
+        return closes;
+    }
     WindowHandle Window = nullptr;
     DeviceHandle Device = nullptr;
     ContextHandle Context = nullptr;
@@ -58,13 +71,8 @@ protected:
 TEST_F(WindowGoneTest, DestroyedWindowGivesOneCloseThenNothingIsDrawnOrPresentedOnIt)
 {
     ASSERT_EQ(DestroyOwnWindowsFromOutside(), 1);
-    int closes = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        WindowMessage m;
-        while (PlatformPeekMessage(&m))
-            if (m.Code == WM_CLOSE && m.Window == Window) closes++;
-        return closes > 0;
-    })) << "no WM_CLOSE for the destroyed window";
+    int closes = TakeMessagesUntilItsClose();
+    ASSERT_GT(closes, 0) << "no WM_CLOSE for the destroyed window";
 
     // No context is current any more: GL calls go nowhere.
     EXPECT_EQ(glGetString(GL_VERSION), nullptr);
@@ -92,13 +100,8 @@ TEST_F(WindowGoneTest, AMoveStillUnreadWhenTheWindowGoesEndsNothingButTheWindow)
 {
     // SDL answers the move's ConfigureNotify with requests for the window that is gone by then.
     ASSERT_EQ(DestroyOwnWindowsFromOutside(true), 1);
-    int closes = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        WindowMessage m;
-        while (PlatformPeekMessage(&m))
-            if (m.Code == WM_CLOSE && m.Window == Window) closes++;
-        return closes > 0;
-    })) << "no WM_CLOSE for the moved and destroyed window";
+    int closes = TakeMessagesUntilItsClose();
+    ASSERT_GT(closes, 0) << "no WM_CLOSE for the moved and destroyed window";
     EXPECT_EQ(closes, 1);
     ExpectReleaseSucceeds();
 }
