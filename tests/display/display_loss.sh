@@ -58,18 +58,10 @@ expect_end "dialog's connection cut"
 # --- During the start-up's loading --------------------------------------------------------------
 # The program is stopped as soon as its window is seen, the server killed, and the program
 # let go on. A stop that came too late (music already open) is tried again.
-for attempt in 1 2 3 4 5; do
-    start_server
-    start_program
-    if ! stop_while_loading; then
-        [ "$attempt" = 5 ] && fail "the start-up was never caught loading"
-        continue
-    fi
-    kill_server
-    kill -CONT "$pid"
-    expect_end "server killed while loading"
-    break
-done
+start_caught_loading
+kill_server
+kill -CONT "$pid"
+expect_end "server killed while loading"
 
 # --- While the programme plays ------------------------------------------------------------------
 for how in "server killed" "window's connection cut"; do

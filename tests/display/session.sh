@@ -79,7 +79,7 @@ wait_for_music() {
 
 # Stops the program as soon as its window is on screen, while the start-up still loads the
 # font, the pictures and the music (some 300 ms here). False, with the program ended, when
-# the stop came too late (music already open): the caller tries again.
+# the stop came too late (music already open).
 stop_while_loading() {
     run_demo
     kill -STOP "$pid"
@@ -90,4 +90,16 @@ stop_while_loading() {
     pid=
     kill_server
     return 1
+}
+
+# A server, the program, "Run Demo", and the program stopped while it loads: tried up to five
+# times, since a stop can come too late. The caller acts, then lets the program go on with
+# kill -CONT "$pid".
+start_caught_loading() {
+    for _ in 1 2 3 4 5; do
+        start_server
+        start_program
+        stop_while_loading && return 0
+    done
+    fail "the start-up was never caught loading"
 }

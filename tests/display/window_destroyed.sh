@@ -62,15 +62,7 @@ destroy_window "destroyed as it appeared"
 expect_close "destroyed as it appeared"
 
 # The destruction waits, unseen, until the start-up has loaded everything.
-for attempt in 1 2 3 4 5; do
-    start_server
-    start_program
-    if ! stop_while_loading; then
-        [ "$attempt" = 5 ] && fail "the start-up was never caught loading"
-        continue
-    fi
-    destroy_window "destroyed while loading"
-    kill -CONT "$pid"
-    expect_close "destroyed while loading"
-    break
-done
+start_caught_loading
+destroy_window "destroyed while loading"
+kill -CONT "$pid"
+expect_close "destroyed while loading"
